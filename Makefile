@@ -1,0 +1,46 @@
+# Orvinel — the two everyday commands are `make play` and `make test`.
+JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 30
+
+.PHONY: deps configure build game-data play test bench asan fuzz clean
+
+deps:
+	@tools/deps.sh
+
+build/build.ninja: CMakeLists.txt CMakePresets.json
+	cmake --preset release
+
+configure: deps build/build.ninja
+
+build: configure
+	cmake --build build -j $(JOBS)
+
+game-data: build
+	cmake --build build --target game-data -j $(JOBS)
+
+play: game-data
+	@tools/play.sh
+
+test: build
+	ctest --test-dir build --output-on-failure -j $(JOBS)
+
+bench: configure
+	cmake --build build --target benchmarks -j $(JOBS)
+	@for b in build/bin/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+asan: deps
+	cmake --preset asan
+	cmake --build build-asan -j $(JOBS)
+	ctest --test-dir build-asan --output-on-failure -j $(JOBS)
+
+fuzz: deps
+	cmake --preset fuzz
+	cmake --build build-fuzz -j $(JOBS)
+	@for f in build-fuzz/bin/fuzz_*; do \
+	  name=$$(basename $$f); mkdir -p tests/fuzz/corpus/$$name; \
+	  echo "== $$name ($(FUZZ_SECONDS) s)"; \
+	  $$f -max_total_time=$(FUZZ_SECONDS) tests/fuzz/corpus/$$name || exit 1; \
+	done
+
+clean:
+	rm -rf build build-debug build-asan build-fuzz

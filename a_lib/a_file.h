@@ -1,0 +1,55 @@
+// The file layer: every file the engine and the game touch goes through FileHandle.
+//
+// Paths are the program's own: backslash-separated, mixed case ("MACRO\\big5\\PR_01.CPP").
+// They are resolved under the file root (the game folder, by default the working
+// directory): backslashes become separators and every component is matched
+// case-insensitively against what is on disk; new files take the spelling given. A path
+// that is absolute, contains "..", or would leave the root through a link is refused as a
+// missing file.
+//
+// A read-only open falls back to the member "name.ext" of the package archive
+// "dir\\sub.apkg" when the plain file "dir\\sub\\name.ext" is missing (a_filepkg).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct PackageMember;  // a_filepkg
+
+class FileHandle {
+public:
+    int New(const char* path);     // create or truncate, read/write ("w+b"), making folders
+    int Open(const char* path);    // existing file read/write ("r+b"), else OpenRO
+    int OpenRO(const char* path);  // read-only, plain file or archive member
+    int Close();
+    int Read(void* buffer, int count);
+    int Write(const void* buffer, int count);
+    int Seek(int offset);
+    int Size();
+    int ReadLine(char* buffer, int max);  // buffer holds max + 1 bytes
+    bool IsOpen() const { return stream_ != nullptr; }
+    bool FromArchive() const { return from_archive_ != 0; }
+
+private:
+    void* stream_ = nullptr;  // FILE*, or PackageMember* when from_archive_ is 1
+    int from_archive_ = 0;
+};
+
+// The folder that game paths resolve under ("" = the working directory). Tools point it
+// at the folder they work on.
+void set_file_root(const char* dir);
+const std::string& file_root();
+// The host path a game path names (resolved as described above), or "" when refused.
+// With for_create the last component may be missing and keeps the given spelling.
+std::string resolve_game_path(const char* path, bool for_create);
+
+int file_exists(const char* path);
+int delete_file(const char* path);
+void make_path_directories(const char* path);
+int copy_file(const char* source, const char* destination);
+// Writes a whole file atomically: a temporary file in the same folder renamed over the
+// old one. 1 on success; on failure the old file is left as it was.
+int write_file_atomic(const char* path, const void* data, int size);
+
+// Handles open right now (checked at exit: "Some file is not close").
+int open_file_count();

@@ -1,0 +1,42 @@
+// Accounted allocation, the engine log, polling locks and the local time stamp.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+// Every engine block comes from a_alloc and goes back through a_free1; the counters are
+// compared at process exit and any imbalance is reported in message boxes.
+void* a_alloc(int size, const char* file, int line);
+int a_free1(void* block, const char* file, int line);
+int block_size(void* block);
+
+#define A_ALLOC(size) a_alloc((size), __FILE__, __LINE__)
+#define A_FREE(block) a_free1((block), __FILE__, __LINE__)
+
+struct AllocCounters {
+    int32_t live_count;
+    int32_t alloc_count;
+    int32_t free_count;
+    int32_t alloc_size;
+    int32_t free_size;
+};
+AllocCounters alloc_counters();
+// The exit report's checks, callable directly (tests); returns the number of boxes shown.
+int report_alloc_balance();
+
+// Appends one formatted line to "log.txt" (opened and closed for every line).
+void write_log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// A polling lock: waiters sleep (waiters / 10 + 1) ms while it is held.
+struct SpinLock {
+    std::atomic<int32_t> held{0};
+    std::atomic<int32_t> waiters{0};
+    const char* name = "";
+    void acquire(const char* tag);
+    void release();
+};
+
+struct LocalTimeStamp {
+    uint16_t year, month, day_of_week, day, hour, minute, second;
+};
+void local_time_stamp(LocalTimeStamp* stamp);

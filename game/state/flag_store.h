@@ -12,11 +12,11 @@ constexpr int LR_COUNT = 52;
 constexpr int LF_COUNT = 89;
 
 struct LastLookup {
-    int16_t kind;  // FlagTable
+    int16_t kind; // FlagTable
     int16_t row;
 };
 
-int32_t get_flag(const char* name);  // a name in no table: 0, nothing changes
+int32_t get_flag(const char* name); // a name in no table: 0, nothing changes
 void set_flag(const char* name, int32_t value);
 
 LastLookup& last_lookup();
@@ -29,4 +29,4 @@ int32_t* flag_values(FlagTable table);
 int flag_row_count(FlagTable table);
 const char* flag_name(FlagTable table, int row);
 
-void reset_locals();  // every LR_ and LF_ value = 0
+void reset_locals(); // every LR_ and LF_ value = 0

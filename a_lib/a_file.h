@@ -21,16 +21,24 @@ public:
     int New(const char* path);     // create or truncate, read/write ("w+b"), making folders
     int Open(const char* path);    // existing file read/write ("r+b"), else OpenRO
     int OpenRO(const char* path);  // read-only, plain file or archive member
+    // The member of one package archive, looked up by name with no plain-file lookup first
+    // (OpenRO's fallback, and the tool's unpack).
+    int OpenMember(const char* archive_path, const char* member_name);
     int Close();
     int Read(void* buffer, int count);
     int Write(const void* buffer, int count);
     int Seek(int offset);
     int Size();
-    int ReadLine(char* buffer, int max);  // buffer holds max + 1 bytes
+    // One text line without its terminator; a line longer than max comes in pieces of max
+    // bytes. The LF of a CR LF pair is left for the next call, which skips it: CR LF files
+    // keep their empty lines (and end with one empty line after the last CR LF), LF-only
+    // files lose them. 0 at the end of the file. The buffer holds max + 1 bytes.
+    int ReadLine(char* buffer, int max);
     bool IsOpen() const { return stream_ != nullptr; }
     bool FromArchive() const { return from_archive_ != 0; }
 
 private:
+    int GetByte();            // the next byte (unmasked for a member), or -1 at the end
     void* stream_ = nullptr;  // FILE*, or PackageMember* when from_archive_ is 1
     int from_archive_ = 0;
 };

@@ -6,6 +6,12 @@
 
 // Every engine block comes from a_alloc and goes back through a_free1; the counters are
 // compared at process exit and any imbalance is reported in message boxes.
+//
+// A block is preceded by an 8-byte header: the magic 0xAAAA while it is live (0 once freed)
+// and the size the caller asked for. The caller gets the address just past the header.
+constexpr uint32_t A_BLOCK_MAGIC = 0xAAAA;
+constexpr int A_BLOCK_HEADER = 8;
+
 void* a_alloc(int size, const char* file, int line);
 int a_free1(void* block, const char* file, int line);
 int block_size(void* block);

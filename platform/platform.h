@@ -108,6 +108,10 @@ struct PresentRect {
 // Copies the given rectangles of the back buffer to the screen. Headless: fulfils pending
 // `capture` requests with the back buffer as it stands after this present.
 void present(const PresentRect* rects, int count);
+// The same, with the screen pixel (x, y) of each rectangle taken from the back-buffer
+// pixel (x + source_dx, y + source_dy) (a copy from another source position); parts whose
+// source lies outside the back buffer are left as they were.
+void present_shifted(const PresentRect* rects, int count, int source_dx, int source_dy);
 
 // ---------------------------------------------------------------------------------------
 // Messages
@@ -134,6 +138,11 @@ struct Message {
     uint32_t type = MSG_NONE;
     uint32_t wparam = 0;
 };
+
+// wparam of a MSG_CLOSE that needs no confirmation: the run is ending anyway (a headless
+// replay's `end` or --max-ms, a termination signal on the desktop). The window procedure
+// treats it as a close the player has already confirmed.
+constexpr uint32_t CLOSE_CONFIRMED = 1;
 
 // True for the messages the engine's message flush drops unseen.
 inline bool is_input_message(uint32_t type) {
@@ -193,6 +202,8 @@ int trace_enabled();
 // braces) of everything but "last_box", which the platform adds itself.
 using StateDumpFn = std::string (*)();
 void set_state_dump(StateDumpFn fn);
+// The body of a JSON string (without the quotes) holding this UTF-8 text.
+std::string json_escape(const std::string& utf8);
 
 // ---------------------------------------------------------------------------------------
 // Text encoding at the edges

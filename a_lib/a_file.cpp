@@ -1,0 +1,417 @@
+// The file layer: plain files under the file root, archive members as a fallback.
+#include "a_lib/a_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "a_lib/a_filepkg.h"
+#include "a_lib/a_util.h"
+#include "platform/platform.h"
+
+namespace {
+
+std::string g_root;
+std::atomic<int32_t> g_open_files{0};
+std::atomic<int> g_check_registered{0};
+
+void open_file_check() {
+    if (g_open_files.load() != 0) plat::message_box("Some file is not close", "error", plat::MB_OK);
+}
+
+void note_opened() {
+    g_open_files.fetch_add(1);
+    if (!g_check_registered.exchange(1)) std::atexit(open_file_check);
+}
+
+void note_closed() {
+    g_open_files.fetch_sub(1);
+}
+
+std::FILE* as_file(void* stream) {
+    return static_cast<std::FILE*>(stream);
+}
+PackageMember* as_member(void* stream) {
+    return static_cast<PackageMember*>(stream);
+}
+
+unsigned char fold_byte(unsigned char c) {
+    return c >= 'a' && c <= 'z' ? c - 32 : c;
+}
+
+// Equal after folding "a"-"z"; a Big5 trail byte is compared as it is.
+bool fold_equal(const std::string& a, const char* b) {
+    size_t n = a.size();
+    if (std::strlen(b) != n) return false;
+    for (size_t i = 0; i < n; ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]);
+        unsigned char y = static_cast<unsigned char>(b[i]);
+        if (x >= 0x80) {
+            if (x != y) return false;
+            if (i + 1 < n && a[i + 1] != b[i + 1]) return false;
+            ++i;
+            continue;
+        }
+        if (fold_byte(x) != fold_byte(y)) return false;
+    }
+    return true;
+}
+
+// The components of a game path, split at backslashes and slashes (never at the trail byte
+// of a Big5 character). 0 for a path that may not be resolved: empty, absolute, with a
+// drive or with "..".
+int split_game_path(const char* path, std::vector<std::string>* parts) {
+    if (!path || !*path) return 0;
+    if (path[0] == '\\' || path[0] == '/') return 0;
+    if (path[1] == ':') return 0;
+    std::string part;
+    for (const char* p = path;; ++p) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (c == 0 || c == '\\' || c == '/') {
+            if (part == "..") return 0;
+            if (!part.empty() && part != ".") parts->push_back(part);
+            part.clear();
+            if (c == 0) break;
+            continue;
+        }
+        part += char(c);
+        if (c >= 0x80 && p[1]) part += *++p;
+    }
+    return parts->empty() ? 0 : 1;
+}
+
+// The entry of folder `dir` that names `part` up to case: the exact spelling when present,
+// else the smallest of the matching names (so the choice does not depend on folder order).
+int find_component(const std::string& dir, const std::string& part, std::string* found) {
+    std::string exact = dir + "/" + part;
+    struct stat st;
+    if (lstat(exact.c_str(), &st) == 0) {
+        *found = part;
+        return 1;
+    }
+    DIR* d = opendir(dir.c_str());
+    if (!d) return 0;
+    int hit = 0;
+    while (dirent* e = readdir(d)) {
+        if (!std::strcmp(e->d_name, ".") || !std::strcmp(e->d_name, "..")) continue;
+        if (fold_equal(part, e->d_name) && (!hit || std::strcmp(e->d_name, found->c_str()) < 0)) {
+            *found = e->d_name;
+            hit = 1;
+        }
+    }
+    closedir(d);
+    return hit;
+}
+
+bool inside(const std::string& real, const std::string& root) {
+    if (real == root) return true;
+    if (root == "/") return true;
+    return real.size() > root.size() && real.compare(0, root.size(), root) == 0 &&
+           real[root.size()] == '/';
+}
+
+std::string real_path(const std::string& p) {
+    char* r = realpath(p.c_str(), nullptr);
+    if (!r) return "";
+    std::string s = r;
+    std::free(r);
+    return s;
+}
+
+// Where the last real backslash of the path is (Big5-aware), or -1.
+int last_backslash(const char* path) {
+    int last = -1;
+    for (int i = 0; path[i]; ++i) {
+        unsigned char c = static_cast<unsigned char>(path[i]);
+        if (c == '\\')
+            last = i;
+        else if (c >= 0x80 && path[i + 1])
+            ++i;
+    }
+    return last;
+}
+
+bool is_regular(std::FILE* f) {
+    struct stat st;
+    return fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+void set_file_root(const char* dir) {
+    g_root = dir ? dir : "";
+}
+
+const std::string& file_root() {
+    return g_root;
+}
+
+std::string resolve_game_path(const char* path, bool for_create) {
+    std::vector<std::string> parts;
+    if (!split_game_path(path, &parts)) return "";
+    const std::string base = g_root.empty() ? "." : g_root;
+    const std::string real_base = real_path(base);
+    if (real_base.empty()) return "";
+
+    std::string current = base;   // the path as built so far
+    std::string existing = base;  // the deepest part of it that is on disk
+    size_t i = 0;
+    for (; i < parts.size(); ++i) {
+        std::string name;
+        if (!find_component(current, parts[i], &name)) break;
+        current += "/" + name;
+        existing = current;
+    }
+    if (i < parts.size()) {
+        if (!for_create) return "";
+        // Missing folders and the file keep the spelling given; New creates them.
+        for (; i < parts.size(); ++i)
+            current += "/" + parts[i];
+    }
+    // Whatever is on disk must stay inside the root once links are followed. A dangling
+    // link does not resolve and is refused with the rest.
+    std::string real = real_path(existing);
+    if (real.empty() || !inside(real, real_base)) return "";
+    if (g_root.empty()) return current.substr(2);  // drop the "./"
+    return current;
+}
+
+int FileHandle::New(const char* path) {
+    if (stream_) return 0;
+    std::string host = resolve_game_path(path, true);
+    std::FILE* f = host.empty() ? nullptr : std::fopen(host.c_str(), "w+b");
+    if (!f) {
+        make_path_directories(path);
+        host = resolve_game_path(path, true);
+        f = host.empty() ? nullptr : std::fopen(host.c_str(), "w+b");
+    }
+    if (!f) return 0;
+    stream_ = f;
+    from_archive_ = 0;
+    note_opened();
+    return 1;
+}
+
+int FileHandle::Open(const char* path) {
+    if (stream_) return 0;
+    std::string host = resolve_game_path(path, false);
+    std::FILE* f = host.empty() ? nullptr : std::fopen(host.c_str(), "r+b");
+    if (f && !is_regular(f)) {
+        std::fclose(f);
+        f = nullptr;
+    }
+    if (!f) return OpenRO(path);
+    stream_ = f;
+    from_archive_ = 0;
+    note_opened();
+    return 1;
+}
+
+int FileHandle::OpenRO(const char* path) {
+    if (stream_ || !path) return 0;
+    std::string host = resolve_game_path(path, false);
+    std::FILE* f = host.empty() ? nullptr : std::fopen(host.c_str(), "rb");
+    if (f && !is_regular(f)) {  // a folder is not a file
+        std::fclose(f);
+        f = nullptr;
+    }
+    if (f) {
+        stream_ = f;
+        from_archive_ = 0;
+        note_opened();
+        return 1;
+    }
+    // "dir\\sub\\name.ext" falls back to member "name.ext" of "dir\\sub.apkg".
+    char copy[256];
+    size_t length = std::strlen(path);
+    if (length >= sizeof copy) return 0;
+    std::memcpy(copy, path, length + 1);
+    int cut = last_backslash(copy);
+    if (cut < 0) return 0;
+    copy[cut] = 0;
+    std::string archive = std::string(copy) + ".apkg";
+    return OpenMember(archive.c_str(), copy + cut + 1);
+}
+
+int FileHandle::OpenMember(const char* archive_path, const char* member_name) {
+    if (stream_) return 0;
+    PackageMember* member = package_member_open(archive_path, member_name);
+    if (!member) return 0;
+    stream_ = member;
+    from_archive_ = 1;
+    note_opened();
+    return 1;
+}
+
+int FileHandle::Close() {
+    if (!stream_) return 0;
+    int ok = 1;
+    if (from_archive_) {
+        package_member_close(as_member(stream_));
+    } else {
+        // The stream is gone after fclose whatever it returns, so the handle is closed
+        // either way; a failed flush or close is still reported.
+        std::FILE* f = as_file(stream_);
+        if (std::fflush(f) != 0) ok = 0;
+        if (std::fclose(f) != 0) ok = 0;
+    }
+    stream_ = nullptr;
+    from_archive_ = 0;
+    note_closed();
+    return ok;
+}
+
+int FileHandle::Read(void* buffer, int count) {
+    if (!stream_ || !buffer || count <= 0) return 0;
+    if (from_archive_) return package_member_read(as_member(stream_), buffer, count);
+    return int(std::fread(buffer, 1, size_t(count), as_file(stream_)));
+}
+
+int FileHandle::Write(const void* buffer, int count) {
+    if (!stream_ || from_archive_ || !buffer || count <= 0) return 0;
+    const char* p = static_cast<const char*>(buffer);
+    int written = 0;
+    for (int tries = 0; tries < 101 && written < count; ++tries)
+        written += int(std::fwrite(p + written, 1, size_t(count - written), as_file(stream_)));
+    return written;
+}
+
+int FileHandle::Seek(int offset) {
+    if (!stream_ || offset < 0) return 0;
+    if (from_archive_) return package_member_seek(as_member(stream_), offset);
+    return std::fseek(as_file(stream_), offset, SEEK_SET) == 0 ? 1 : 0;
+}
+
+int FileHandle::Size() {
+    if (!stream_) return 0;
+    if (from_archive_) return as_member(stream_)->size;
+    std::FILE* f = as_file(stream_);
+    long here = std::ftell(f);
+    if (here < 0 || std::fseek(f, 0, SEEK_END) != 0) return 0;
+    long end = std::ftell(f);
+    std::fseek(f, here, SEEK_SET);
+    if (end < 0) return 0;
+    return end > INT_MAX ? INT_MAX : int(end);
+}
+
+int FileHandle::GetByte() {
+    if (from_archive_) return package_member_getc(as_member(stream_));
+    int c = std::fgetc(as_file(stream_));
+    return c == EOF ? -1 : c;
+}
+
+int FileHandle::ReadLine(char* buffer, int max) {
+    if (!stream_ || !buffer || max <= 0) return 0;
+    int c = GetByte();
+    if (c < 0) return 0;
+    int stored = 0;
+    bool seen_cr = false;
+    for (; c >= 0; c = GetByte()) {
+        if (c == '\r' || c == '\n') {
+            // The LF left over from the last line's CR LF (or a blank LF line) is skipped;
+            // a second terminator ends an empty line.
+            if (stored == 0 && !seen_cr) {
+                if (c == '\r') seen_cr = true;
+                continue;
+            }
+            break;
+        }
+        buffer[stored++] = char(c);
+        if (stored == max) break;
+    }
+    buffer[stored] = 0;
+    return 1;
+}
+
+int file_exists(const char* path) {
+    return resolve_game_path(path, false).empty() ? 0 : 1;
+}
+
+int delete_file(const char* path) {
+    std::string host = resolve_game_path(path, false);
+    if (host.empty()) return 0;
+    return unlink(host.c_str()) == 0 ? 1 : 0;
+}
+
+void make_path_directories(const char* path) {
+    if (!path) return;
+    for (int i = 0; path[i]; ++i) {
+        unsigned char c = static_cast<unsigned char>(path[i]);
+        if (c >= 0x80) {
+            if (path[i + 1]) ++i;
+            continue;
+        }
+        if (c != '\\' && c != '/') continue;
+        std::string prefix(path, size_t(i));
+        std::string host = resolve_game_path(prefix.c_str(), true);
+        if (!host.empty()) mkdir(host.c_str(), 0777);  // fails quietly when it exists
+    }
+}
+
+int copy_file(const char* source, const char* destination) {
+    FileHandle in, out;
+    if (!in.OpenRO(source)) return 0;
+    if (!out.New(destination)) {
+        in.Close();
+        return 0;
+    }
+    const int chunk = 512000;
+    void* buffer = A_ALLOC(chunk);
+    int ok = buffer ? 1 : 0;
+    while (ok) {
+        int got = in.Read(buffer, chunk);
+        if (got <= 0) break;
+        if (out.Write(buffer, got) != got) ok = 0;  // a short copy is not a copy
+    }
+    if (buffer) A_FREE(buffer);
+    in.Close();
+    if (!out.Close()) ok = 0;
+    return ok;
+}
+
+int write_file_atomic(const char* path, const void* data, int size) {
+    if (size < 0 || (size > 0 && !data)) return 0;
+    std::string host = resolve_game_path(path, true);
+    if (host.empty()) return 0;
+    std::string tmp = host + ".tmpXXXXXX";
+    std::vector<char> name(tmp.begin(), tmp.end());
+    name.push_back(0);
+    int fd = mkstemp(name.data());
+    if (fd < 0) {
+        make_path_directories(path);
+        host = resolve_game_path(path, true);
+        if (host.empty()) return 0;
+        tmp = host + ".tmpXXXXXX";
+        name.assign(tmp.begin(), tmp.end());
+        name.push_back(0);
+        fd = mkstemp(name.data());
+        if (fd < 0) return 0;
+    }
+    // The new file keeps the old one's permissions; a fresh one gets the usual 0644.
+    struct stat st;
+    fchmod(fd, stat(host.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
+    const char* p = static_cast<const char*>(data);
+    int done = 0;
+    while (done < size) {
+        ssize_t n = ::write(fd, p + done, size_t(size - done));
+        if (n <= 0) break;
+        done += int(n);
+    }
+    int ok = done == size && fsync(fd) == 0;
+    if (::close(fd) != 0) ok = 0;
+    if (ok && std::rename(name.data(), host.c_str()) != 0) ok = 0;
+    if (!ok) unlink(name.data());
+    return ok;
+}
+
+int open_file_count() {
+    return g_open_files.load();
+}

@@ -1,0 +1,38 @@
+// The application frame: start-up and shut-down, the main window and its procedure.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/platform.h"
+
+// The close prompt's text and caption, Big5.
+extern const char CLOSE_PROMPT_TEXT[];
+extern const char CLOSE_PROMPT_CAPTION[];
+
+// The main window's procedure.
+intptr_t window_procedure(const plat::Message& msg);
+
+// Creates the window for the current display mode and the back buffer, and shows the
+// back buffer white. 1, or 0 when no window was made.
+int create_main_window(int width, int height, int x0, int y0, plat::WindowProc proc);
+void init_frame();
+// Returns the wparam of the last message taken.
+uint32_t shut_down_frame();
+
+// The front end: runs until the quit flag is set.
+void run_front_end();
+
+// The state dump's members: selector, screen, script, line, every flag by name.
+std::string app_state_dump();
+
+// The command line.
+struct AppOptions {
+    plat::Options platform;
+    std::string warp_script;
+    std::string warp_label;
+};
+// Parses argv into options, with every path of the command line made absolute against
+// the working directory (the game folder is entered afterwards). 1, or 0 with a message on
+// stderr.
+int parse_command_line(int argc, char** argv, AppOptions* out);

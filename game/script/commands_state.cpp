@@ -1,0 +1,352 @@
+// Commands that set marks, player controls, message-window state, displays, backgrounds
+// and characters. Most of them build a display request for the scene executors.
+#include <cstring>
+
+#include "game/script/command_handlers.h"
+#include "game/script/script_services.h"
+#include "game/state/content_tables.h"
+#include "game/state/flag_store.h"
+#include "game/state/system_data.h"
+
+namespace {
+
+constexpr const char* SLOT_TEXT[LAYER_COUNT] = {"0", "1", "2"};
+
+int32_t clamp32(int64_t value) {
+    if (value > INT32_MAX) return INT32_MAX;
+    if (value < INT32_MIN) return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
+// A 640-pixel-wide position or size on the 800-pixel screen.
+int32_t scale54(int n) {
+    return clamp32(static_cast<int64_t>(n) * 5 / 4);
+}
+
+// The position argument i of a character command, or the default: 2000 (keep where it
+// is) when the slot already shows a character.
+const char* position_or_default(const PlayScreen& ps, const ParsedLine& line, int i, int slot,
+                                const char* fallback) {
+    if (line.given(i)) return line.arg(i);
+    return ps.layers[slot].visible ? "2000" : fallback;
+}
+
+void one_character(PlayScreen& ps, const ParsedLine& line, DisplayRequest& req, int slot) {
+    req.code = REQ_CHR_ONE;
+    req.a[0] = SLOT_TEXT[slot];
+    copy_arg(req, 1, line, 1);
+    req.a[2] = position_or_default(ps, line, 2, slot, "320");
+}
+
+void two_characters(PlayScreen& ps, const ParsedLine& line, DisplayRequest& req, int first,
+                    int second) {
+    req.code = REQ_CHR_TWO;
+    req.a[0] = SLOT_TEXT[first];
+    req.a[1] = SLOT_TEXT[second];
+    copy_arg(req, 2, line, 1);
+    copy_arg(req, 3, line, 2);
+    req.a[4] = position_or_default(ps, line, 3, first, "176");
+    req.a[5] = position_or_default(ps, line, 4, second, "464");
+}
+
+// Three characters into the slots in request order; the default positions belong to the
+// request order, the "already shown" test to the slot filled.
+void three_characters(PlayScreen& ps, const ParsedLine& line, DisplayRequest& req,
+                      const int (&slots)[3]) {
+    static const char* const defaults[3] = {"128", "320", "512"};
+    req.code = REQ_CHR_THREE;
+    for (int k = 0; k < 3; ++k) {
+        req.a[k] = SLOT_TEXT[slots[k]];
+        copy_arg(req, 3 + k, line, 1 + k);
+        req.a[6 + k] = position_or_default(ps, line, 4 + k, slots[k], defaults[k]);
+    }
+}
+
+void target_position(const ParsedLine& line, DisplayRequest& req, int slot) {
+    req.code = REQ_CHR_TARGET_POS;
+    req.a[0] = SLOT_TEXT[slot];
+    copy_arg(req, 1, line, 1);
+    req.a[2] = line.given(2) ? line.arg(2) : "0";
+}
+
+void target_size(const ParsedLine& line, DisplayRequest& req, int slot) {
+    req.code = REQ_CHR_TARGET_SIZE;
+    req.a[0] = SLOT_TEXT[slot];
+    copy_arg(req, 1, line, 1);
+    copy_arg(req, 2, line, 2);
+}
+
+void place_character(PlayScreen& ps, const ParsedLine& line, int slot) {
+    SceneLayer& layer = ps.layers[slot];
+    layer.x = clamp32((static_cast<int64_t>(line.num(1)) * 5 - 1600) / 4);
+    layer.y =
+        clamp32((is_event_picture(layer) ? 20 : 30) - static_cast<int64_t>(line.num(2)) * 5 / 4);
+}
+
+void hide(PlayScreen& ps, int a, int b = -1, int c = -1) {
+    for (int slot : {a, b, c}) {
+        if (slot >= 0) ps.layers[slot].visible = 0;
+    }
+}
+
+// A background request: name and an optional length as text (empty when missing).
+void background_with_length(const ParsedLine& line, DisplayRequest& req, int code) {
+    req.code = code;
+    copy_arg(req, 0, line, 1);
+    req.a[1] = line.arg(2) ? line.arg(2) : "";
+}
+
+void all_args(const ParsedLine& line, DisplayRequest& req, int code, int count) {
+    req.code = code;
+    for (int i = 0; i < count; ++i)
+        copy_arg(req, i, line, i + 1);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Marks
+
+SCRIPT_COMMAND(cmd_bg_flg) {
+    picture_seen(arg_text(line, 1), 1, 1);
+}
+SCRIPT_COMMAND(cmd_bgm_flg) {
+    music_heard(arg_text(line, 1), 1, 1);
+}
+SCRIPT_COMMAND(cmd_tips_flg) {
+    int tip = line.num(1);
+    if (line.arg(1) && tip >= 0 && tip < TIPS_COUNT) tips_met[tip] = 1;
+}
+
+// ---------------------------------------------------------------------------------------
+// Player controls
+
+SCRIPT_COMMAND(cmd_ena_key) {
+    script_services().set_keys_enabled(1);
+}
+SCRIPT_COMMAND(cmd_dis_key) {
+    script_services().set_keys_enabled(0);
+}
+SCRIPT_COMMAND(cmd_ena_menu) {
+    ps.menu_enabled = 1;
+}
+SCRIPT_COMMAND(cmd_dis_menu) {
+    ps.menu_enabled = 0;
+}
+SCRIPT_COMMAND(cmd_ena_skip) {
+    ps.skip_enabled = 1;
+}
+SCRIPT_COMMAND(cmd_dis_skip) {
+    ps.skip_enabled = 0;
+    if (ps.auto_mode || ps.skip_mode) {
+        ps.auto_mode = 0;
+        ps.skip_mode = 0;
+        ps.icon_fade_counter = 15;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Message window and displays
+
+SCRIPT_COMMAND(cmd_sys_wind) {
+    req.code = REQ_CAPTION;
+    copy_arg(req, 0, line, 1);
+}
+SCRIPT_COMMAND(cmd_win_col) {
+    const char* style = arg_text(line, 1);
+    if (std::strcmp(style, "WIN_VAMERE") == 0) {
+        ps.window_style = 1;
+    } else if (std::strcmp(style, "WIN_DORMEK") == 0) {
+        ps.window_style = 2;
+    } else {
+        ps.window_style = 0;
+    }
+}
+SCRIPT_COMMAND(cmd_win_off) {
+    ps.window_closing = 1;
+    ps.open_close_step = 0;
+    ps.open_close_time = script_services().now();
+}
+SCRIPT_COMMAND(cmd_scrmode) {
+    if (std::strcmp(arg_text(line, 1), "SCR_FULL") == 0) {
+        ps.full_screen_text = 1;
+    } else {
+        ps.window_open = 0;
+        ps.window_closing = 0;
+        ps.full_screen_text = 0;
+    }
+}
+SCRIPT_COMMAND(cmd_date_set) {
+    ps.date_month = static_cast<int16_t>(line.num(1));
+    ps.date_day = static_cast<int16_t>(line.num(2));
+}
+SCRIPT_COMMAND(cmd_calen_dsp) {
+    all_args(line, req, REQ_CALENDAR, 2);
+}
+SCRIPT_COMMAND(cmd_time_dsp) {
+    all_args(line, req, REQ_CLOCK, 2);
+}
+SCRIPT_COMMAND(cmd_title_dsp) {
+    req.code = REQ_TITLE;
+}
+
+// ---------------------------------------------------------------------------------------
+// Backgrounds
+
+SCRIPT_COMMAND(cmd_bg_dsp) {
+    background_with_length(line, req, REQ_BG_DSP);
+}
+SCRIPT_COMMAND(cmd_bg_dspex) {
+    all_args(line, req, REQ_BG_DSPEX, 7);
+}
+SCRIPT_COMMAND(cmd_bg_dsp_pan_l) {
+    background_with_length(line, req, REQ_BG_PAN_L);
+}
+SCRIPT_COMMAND(cmd_bg_dsp_pan_r) {
+    background_with_length(line, req, REQ_BG_PAN_R);
+}
+SCRIPT_COMMAND(cmd_scr_dsp) {
+    all_args(line, req, REQ_SCR_DSP, 4);
+}
+SCRIPT_COMMAND(cmd_scr_dspw) {
+    all_args(line, req, REQ_SCR_DSPW, 6);
+}
+
+SCRIPT_COMMAND(cmd_bg_uv_init) {
+    DrawStep& step = background_step(ps);
+    step.total_steps = script_steps(line.num(1));
+    step.current_step = 1;
+    set_flag("LR_M14", 0);
+}
+SCRIPT_COMMAND(cmd_bg_uv_set) {
+    DrawStep& step = background_step(ps);
+    ps.viewport_move_set = 1;
+    int x = line.num(1);
+    if (line.arg(4)) {
+        int h = line.num(4);
+        step.target_x = scale54(x);
+        step.target_y = scale54(line.num(2));
+        step.target_w = scale54(line.num(3));
+        step.target_h = scale54(h + h / 14);
+    } else {
+        step.target_x = x == 0 ? 0 : scale54(x);
+        step.target_y = 0;
+        step.target_w = 800;
+        step.target_h = 600;
+    }
+}
+SCRIPT_COMMAND(cmd_bg_uv_fade) {
+    ps.fade_length = static_cast<int16_t>(script_steps(line.num(3)));
+    ps.fade_counter = 0;
+    set_flag("LR_M14", script_steps(line.num(1)));
+    set_flag("LF_M03", line.num(2));
+    set_fade_colour(ps, line.arg(4));
+}
+SCRIPT_COMMAND(cmd_bg_uv_go) {
+    ps.background_transition = 1;
+    ps.scene_dirty = 1;
+    ps.step_time = script_services().now();
+}
+
+// ---------------------------------------------------------------------------------------
+// Characters
+
+SCRIPT_COMMAND(cmd_chr_dsp0) {
+    one_character(ps, line, req, 0);
+}
+SCRIPT_COMMAND(cmd_chr_dsp1) {
+    one_character(ps, line, req, 1);
+}
+SCRIPT_COMMAND(cmd_chr_dsp2) {
+    one_character(ps, line, req, 2);
+}
+SCRIPT_COMMAND(cmd_chr_dspw01) {
+    two_characters(ps, line, req, 0, 1);
+}
+SCRIPT_COMMAND(cmd_chr_dspw12) {
+    two_characters(ps, line, req, 1, 2);
+}
+SCRIPT_COMMAND(cmd_chr_dspt) {
+    three_characters(ps, line, req, {0, 1, 2});
+}
+SCRIPT_COMMAND(cmd_chr_dspt021) {
+    three_characters(ps, line, req, {0, 2, 1});
+}
+
+SCRIPT_COMMAND(cmd_chr0_uv_set) {
+    target_position(line, req, 0);
+}
+SCRIPT_COMMAND(cmd_chr1_uv_set) {
+    target_position(line, req, 1);
+}
+SCRIPT_COMMAND(cmd_chr2_uv_set) {
+    target_position(line, req, 2);
+}
+SCRIPT_COMMAND(cmd_chr0_uv_scl) {
+    target_size(line, req, 0);
+}
+SCRIPT_COMMAND(cmd_chr1_uv_scl) {
+    target_size(line, req, 1);
+}
+SCRIPT_COMMAND(cmd_chr2_uv_scl) {
+    target_size(line, req, 2);
+}
+
+SCRIPT_COMMAND(cmd_chr_pos0) {
+    place_character(ps, line, 0);
+}
+SCRIPT_COMMAND(cmd_chr_pos1) {
+    place_character(ps, line, 1);
+}
+SCRIPT_COMMAND(cmd_chr_pos2) {
+    place_character(ps, line, 2);
+}
+
+SCRIPT_COMMAND(cmd_chr_sclc_auto) {
+    int slot = line.num(1);
+    if (slot < 0 || slot >= LAYER_COUNT) return;
+    SceneLayer& layer = ps.layers[slot];
+    int w = line.num(2), h = line.num(3);
+    int32_t width = scale54(w);
+    // A width of 0 has no aspect; it is taken as one unit of height.
+    int64_t units = w != 0 ? static_cast<int64_t>(h) / w + 1 : 1;
+    layer.target_width = layer.display_width = width;
+    layer.target_height = layer.display_height =
+        clamp32(units * (static_cast<int64_t>(width) * 3 / 4));
+    layer.scaled = 1;
+    layer.move_done = 1;
+    layer.x_correction =
+        clamp32((800 - static_cast<int64_t>(width)) * layer.surfaces[0].width / 1600);
+}
+
+SCRIPT_COMMAND(cmd_chr_pri) {
+    int a = line.num(1), b = line.num(2), c = line.num(3);
+    for (int slot : {a, b, c}) {
+        if (slot < 0 || slot >= LAYER_COUNT) return;
+    }
+    ps.layer_order[0] = static_cast<int16_t>(c);
+    ps.layer_order[1] = static_cast<int16_t>(b);
+    ps.layer_order[2] = static_cast<int16_t>(a);
+}
+
+SCRIPT_COMMAND(cmd_chr_ers0) {
+    hide(ps, 0);
+}
+SCRIPT_COMMAND(cmd_chr_ers1) {
+    hide(ps, 1);
+}
+SCRIPT_COMMAND(cmd_chr_ers2) {
+    hide(ps, 2);
+}
+SCRIPT_COMMAND(cmd_chr_ersw01) {
+    hide(ps, 0, 1);
+}
+SCRIPT_COMMAND(cmd_chr_ersw02) {
+    hide(ps, 0, 2);
+}
+SCRIPT_COMMAND(cmd_chr_ersw12) {
+    hide(ps, 1, 2);
+}
+SCRIPT_COMMAND(cmd_chr_erst) {
+    hide(ps, 0, 1, 2);
+}

@@ -1,0 +1,74 @@
+#include "game/script/play_screen.h"
+
+#include <cstring>
+
+PlayScreen::PlayScreen() {
+    for (int i = 0; i < LAYER_COUNT; ++i)
+        layers[i].slot = static_cast<int16_t>(i);
+}
+
+PlayScreen::~PlayScreen() {
+    script_reader.Close();
+    // Tear-down frees the pictures; a set still loaded here would only leak.
+    for (PictureSet* set : {&background_picture, &movie_picture, &white_picture, &sel_bar_picture,
+                            &auto_icon_picture}) {
+        if (set->pictures) free_picture_set(set);
+    }
+    for (SceneLayer& layer : layers) {
+        if (layer.picture.pictures) free_picture_set(&layer.picture);
+    }
+}
+
+void clear_message_lines(PlayScreen& ps) {
+    ps.keyword_spots.clear();
+    ps.message_lines.clear();
+}
+
+bool is_event_picture(const SceneLayer& layer) {
+    return layer.name[0] == 'e' && layer.name[1] == 'v';
+}
+
+void start_quake(PlayScreen& ps, int velocity, int width, int shake0, int shake1, int shake2,
+                 int characters_only, int vertical_amplitude) {
+    QuakeState& q = ps.quake;
+    q.velocity = static_cast<int16_t>(velocity);
+    q.position = static_cast<int16_t>(-velocity);
+    q.width = static_cast<int16_t>(width);
+    q.vertical_amplitude = static_cast<int16_t>(vertical_amplitude);
+    q.remaining = static_cast<int16_t>(width + 1);
+    q.x_offset = static_cast<int16_t>(width + 1);
+    q.y_offset = 0;
+    q.shake_slot[0] = static_cast<int16_t>(shake0 != 0);
+    q.shake_slot[1] = static_cast<int16_t>(shake1 != 0);
+    q.shake_slot[2] = static_cast<int16_t>(shake2 != 0);
+    q.shake_background = static_cast<int16_t>(!characters_only);
+    q.wait = 1;
+}
+
+char* speaker_name() {
+    static char name[SPEAKER_NAME_SIZE];
+    return name;
+}
+
+EndTextReturn& end_text_return() {
+    static EndTextReturn point = {};
+    return point;
+}
+
+uint32_t fade_colour_of(const char* name) {
+    if (name == nullptr) return 0xFF000000;
+    if (std::strcmp(name, "FADE_WHITE") == 0) return 0xFFFFFFFF;
+    if (std::strcmp(name, "COL_RED") == 0) return 0xFFFF0000;
+    if (std::strcmp(name, "COL_DARKRED") == 0) return 0xFF800000;
+    return 0xFF000000;
+}
+
+void set_fade_colour_value(PlayScreen& ps, uint32_t colour) {
+    ps.fade_colour = colour;
+    if (ps.fade_surface.width > 0) ps.fade_surface.FillRect(0, 0, 800, 600, colour);
+    ps.scene_dirty = 1;
+}
+
+void set_fade_colour(PlayScreen& ps, const char* name) {
+    set_fade_colour_value(ps, fade_colour_of(name));
+}

@@ -1,0 +1,319 @@
+// The play screen's record: everything the script, the scene and the play loop share while
+// one story is being read. One instance lives for one call of `run play screen`; the
+// interpreter, the scene executors, the effects and the message window all work on it.
+//
+// Start values are the member initialisers: a default-constructed PlayScreen is the record
+// as set-up leaves it before the first script line is read. The surfaces and pictures are
+// owned by the scene module, which creates them at set-up and frees them at tear-down;
+// the record only holds them.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <list>
+#include <vector>
+
+#include "a_lib/a_file.h"
+#include "newlib/graph.h"
+
+constexpr int SCRIPT_LINE_SIZE = 256; // bytes a script line may hold, without the NUL
+constexpr int SCRIPT_PATH_SIZE = 64;  // 63 bytes and the NUL
+constexpr int SCRIPT_LABEL_SIZE = 64;
+constexpr int CHOICE_MAX = 4;          // lines of one choice point
+constexpr int CHOICE_ENTRY_SIZE = 128; // text, and the choice line number in the last byte
+constexpr int LAYER_COUNT = 3;
+constexpr int EFFECT_SLOT_COUNT = 2;
+constexpr int DRAW_STEP_MAX = 5;
+constexpr int SPEAKER_NAME_SIZE = 64;
+
+// Draw step kinds, in the order set-up builds the list.
+enum DrawStepKind : int32_t {
+    DRAW_BACKGROUND = 3,
+    DRAW_LAYERS = 8,
+    DRAW_EFFECTS = 15,
+    DRAW_MESSAGE = 17,
+    DRAW_CHOICE = 18,
+};
+
+// One step of the per-frame drawing pipeline. Only the background step uses the viewport
+// and transition fields; the others carry their kind alone.
+struct DrawStep {
+    int32_t kind = DRAW_BACKGROUND;
+    int32_t view_x = 0, view_y = 0, view_w = 800, view_h = 600;
+    int32_t target_x = 0, target_y = 0, target_w = 800, target_h = 600;
+    int32_t total_steps = 0;
+    int32_t current_step = 0;
+};
+
+// One of the three character layers. The fields up to and including the name are what a
+// saved game keeps of a layer.
+struct SceneLayer {
+    int32_t x = 0, y = 0;
+    int32_t target_x = 0, target_y = 0;
+    int32_t display_width = 800, display_height = 600;
+    int32_t target_width = 800, target_height = 600;
+    int32_t x_correction = 0;
+    int16_t slot = 0;
+    int16_t frame = 0; // 0 normal, 3 and 4 the blink frames
+    uint8_t visible = 0;
+    uint8_t scaled = 0;
+    uint8_t move_done = 0;
+    uint32_t blink_timer = 0;
+    char name[64] = {}; // lower case; "ev..." names are event pictures
+    PictureSet picture;
+    Surface surfaces[5];
+};
+
+// An effect slot (veil, layered snow, snowstorm or sway).
+enum EffectKind : int32_t {
+    EFFECT_VEIL = 0,
+    EFFECT_SNOW = 1,
+    EFFECT_SNOWSTORM = 2,
+    EFFECT_SWAY = 3
+};
+
+struct EffectSlot {
+    int32_t kind = 0;
+    int16_t level = 0;
+    int16_t spare = 0;      // written by no command
+    int16_t p[5] = {};      // p1 .. p5
+    int16_t p6 = 0, p7 = 0; // the sway's phases; other kinds keep values of their command
+    int16_t p8 = 0;         // a snowstorm's wind direction (1 right, 0 left); the sway's envelope
+    uint8_t active = 0;
+};
+
+struct QuakeState {
+    int16_t velocity = 0;
+    int16_t width = 0;
+    int16_t position = 0;
+    int16_t vertical_amplitude = 8;
+    int16_t remaining = 0;
+    int16_t x_offset = 0;
+    int16_t y_offset = 0;
+    int16_t shake_slot[3] = {};
+    int16_t shake_background = 0;
+    uint8_t wait = 0; // the quake runs and the script does not step
+};
+
+// One keyword of a message (a %TS ... %TE span).
+struct KeywordSpot {
+    char text[32] = {};
+    int32_t column = 0;
+    uint32_t colour = 0x3F3FFF;
+    int16_t tip_number = -1;
+    int32_t row = 0;
+    char alignment = 'l';
+};
+
+// One MES line in the message window.
+struct MessageLine {
+    char name[64] = {};
+    char display_text[256] = {};
+    char full_text[256] = {};
+    char speaker[64] = {};
+    int32_t row = 1;
+    uint32_t colour = 0x00FFFFFF;
+    char alignment = 'l';
+    uint8_t key_wait = 0;
+    uint8_t new_row = 0;
+    uint8_t reveal_pending = 0;
+    // The line's keywords. The play screen's keyword-spots list points at these, so a
+    // spot stays where it is for as long as its line exists.
+    std::list<KeywordSpot> spots;
+};
+
+// One entry of the message log (newest first).
+struct LogEntry {
+    char text[128] = {};
+    char name[64] = {};
+    uint8_t kind = 0; // 0 text or name, 1 chosen choice
+    uint32_t colour = 0xFFFFFF;
+};
+
+struct PlayScreen {
+    // --- script position
+    char current_line[SCRIPT_LINE_SIZE + 1] = {};
+    char read_buffer[SCRIPT_LINE_SIZE + 1] = {};
+    char choice_lines[CHOICE_MAX][SCRIPT_LINE_SIZE + 1] = {};
+    char seek_label[SCRIPT_LABEL_SIZE] = {};
+    char script_path[SCRIPT_PATH_SIZE] = {};
+    FileHandle script_reader;
+    int32_t line_number = 0;
+    uint8_t script_at_end = 0; // the last read found the end of the file (or no open file)
+    int16_t seek_wraps = 0;    // END lines passed by the running label search
+
+    // --- values of the play loop and the message window
+    int16_t window_style = 1;
+    int16_t date_month = 0, date_day = 0;
+    int16_t choice_cursor = -1;
+    int16_t choice_count = 0;
+    int32_t choice_width = 0;
+    int32_t wait_duration = 0;
+    int32_t auto_advance_request = 0;
+    int16_t selected_keyword = -1;
+    int16_t icon_fade_counter = 0;
+    int16_t icon_counter = 0;
+    int16_t row_counter = 1;
+    int16_t open_close_step = 6; // 0 fully open, 6 closed
+    uint32_t text_colour = 0xFFFFFF;
+    int32_t reveal_position = 0;
+
+    // --- mode flags (each 0 or 1)
+    uint8_t stepping = 1;
+    uint8_t choice_shown = 0;
+    uint8_t seeking = 0;
+    uint8_t leaving = 0;
+    uint8_t waiting = 0;
+    uint8_t wait_keeps_message = 0;
+    uint8_t clear_message_next = 1;
+    uint8_t background_transition = 0;
+    uint8_t window_closing = 0;
+    uint8_t window_open = 0;
+    uint8_t full_screen_text = 0;
+    uint8_t fade_in = 0;
+    uint8_t fade_out = 0;
+    uint8_t fading = 0;
+    uint8_t scene_dirty = 1;
+    uint8_t calendar_running = 0;
+    uint8_t menu_enabled = 1;
+    uint8_t menu_requested = 0;
+    uint8_t white_fade_after_wait = 0;
+    uint8_t calendar_hold = 0;
+    uint8_t window_shown = 1;
+    uint8_t keyword_mode = 0;
+    uint8_t fast_forward = 0;
+    uint8_t name_changed = 1;
+    uint8_t autosave_pending = 0;
+    uint8_t text_revealing = 0;
+    uint8_t line_already_read = 0;
+    uint8_t skip_enabled = 1;
+    uint8_t auto_mode = 0;
+    uint8_t skip_mode = 0;
+    uint8_t mode_key_latch = 1;
+    uint8_t pan_pending = 0;       // a panned background change waits for the window
+    uint8_t viewport_move_set = 0; // the transition moves the viewport to its target
+    uint8_t restoring = 0;         // a loaded game is being faded in
+    uint8_t caption = 0;           // the message window shows a SYS_WIND caption
+    uint8_t name_plate_shown = 0;
+
+    // --- times (tick clock, ms)
+    uint32_t time_last_advance = 0;
+    uint32_t wait_start = 0;
+    uint32_t time_last_present = 0;
+    uint32_t play_time_start = 0;
+    uint32_t step_time = 0;       // last step of the background transition
+    uint32_t open_close_time = 0; // last step of the window's open/close animation
+    uint32_t reveal_step_time = 0;
+    uint32_t movie_start_time = 0;
+
+    // --- surfaces and pictures (created and freed by the scene and play modules; an
+    // empty surface or set is one that has not been made)
+    Surface scene_surface;
+    Surface viewport_surface;
+    Surface fade_surface;   // 800 x 600
+    Surface filter_surface; // 800 x 600
+    Surface effect_surface; // 800 x 600
+    Surface choice_bar_surface;
+    PictureSet background_picture;
+    PictureSet movie_picture;
+    PictureSet white_picture;     // "interface\\bg\\bg_white"
+    PictureSet sel_bar_picture;   // "interface\\mes\\sel_bar"
+    PictureSet auto_icon_picture; // "interface\\game\\auto_icon"
+    uint8_t tint_active = 0;
+    uint32_t tint_colour = 0;
+
+    // --- scene layers
+    SceneLayer layers[LAYER_COUNT];
+    int16_t layer_order[LAYER_COUNT] = {2, 1, 0}; // back to front
+
+    // --- fades, filters, effects, quake, picture movie
+    int16_t fade_counter = 0;
+    int16_t fade_length = 0;
+    uint32_t fade_colour = 0xFF000000;
+    uint8_t overlay_b = 0;         // the fade surface covers everything
+    int16_t flash_hold = 0;        // ms
+    int16_t flash_back_length = 0; // steps
+    uint32_t filter_colour = 0;
+    uint8_t overlay_a = 0; // the filter is on
+    EffectSlot effects[EFFECT_SLOT_COUNT];
+    int16_t scroll_x = 0, scroll_y = 0;
+    QuakeState quake;
+    uint8_t picture_movie = 0;
+    int16_t movie_frame = 0;
+
+    // --- calendar, clock and chapter title
+    uint8_t calendar_stage1 = 0, calendar_stage2 = 0;
+    uint8_t clock_on = 0;
+    int16_t clock_counter = 0;
+    int16_t clock_hour = 0, clock_minute = 0;
+    uint8_t title_on = 0;
+    int16_t title_counter = 0;
+
+    // --- interpreter state
+    int16_t timer_minutes = 0, timer_seconds = 0, timer_sixtieths = 0;
+    uint8_t save_point_set = 0;
+    int32_t save_point_line = 0;
+    uint8_t continued_script = 0;
+    int32_t previous_line_count = 0;
+    uint16_t choice_table_cursor = 0;
+    int16_t execute_depth = 0; // nesting of execute_line (SWITCH runs its CASE line)
+
+    // --- music (the piece the script started, restored with a saved game)
+    char music_name[64] = {};
+    int16_t music_volume = 0;
+    uint8_t music_playing = 0;
+
+    // --- choices
+    int32_t row_count = 0;
+    char choice_entries[CHOICE_MAX][CHOICE_ENTRY_SIZE] = {};
+    int16_t choice_list[CHOICE_MAX] = {}; // entry numbers of the shown rows, in order
+    int16_t choice_list_count = 0;
+
+    // --- lists
+    DrawStep draw_steps[DRAW_STEP_MAX] = {
+        {DRAW_BACKGROUND}, {DRAW_LAYERS}, {DRAW_EFFECTS}, {DRAW_MESSAGE}, {DRAW_CHOICE}};
+    int draw_step_count = DRAW_STEP_MAX;
+    std::list<MessageLine> message_lines;
+    std::vector<KeywordSpot*> keyword_spots;
+    std::deque<LogEntry> message_log;
+
+    PlayScreen();
+    PlayScreen(const PlayScreen&) = delete;
+    PlayScreen& operator=(const PlayScreen&) = delete;
+    ~PlayScreen();
+};
+
+// The background step (the first draw step), which holds the viewport and the transition.
+inline DrawStep& background_step(PlayScreen& ps) {
+    return ps.draw_steps[0];
+}
+
+// Empties the message window's lines and the keyword spots that point into them.
+void clear_message_lines(PlayScreen& ps);
+
+// The three slots are numbered 0, 1, 2; an event picture's name begins with "ev".
+bool is_event_picture(const SceneLayer& layer);
+
+// Starts a screen quake: the script stops stepping until it has run out.
+void start_quake(PlayScreen& ps, int velocity, int width, int shake0, int shake1, int shake2,
+                 int characters_only, int vertical_amplitude);
+
+// The fade colour: kept in the record, the fade surface (when it exists) filled with it, and
+// the scene marked dirty. By name: none, a single space, "FADE_BLACK" and "BG_BLACK" are
+// opaque black, "FADE_WHITE" white, "COL_RED" 0xFFFF0000, "COL_DARKRED" 0xFF800000; a name
+// outside the list is opaque black too.
+uint32_t fade_colour_of(const char* name);
+void set_fade_colour(PlayScreen& ps, const char* name);
+void set_fade_colour_value(PlayScreen& ps, uint32_t colour);
+
+// The process-wide speaker name shown with the next message (63 bytes and the NUL).
+char* speaker_name();
+
+// Where the story goes on after the end text: the script path and the lines to skip.
+struct EndTextReturn {
+    char script_path[SCRIPT_PATH_SIZE];
+    int32_t line_count;
+};
+EndTextReturn& end_text_return();
+
+constexpr const char* END_TEXT_PATH = "data\\End_txt.txt";

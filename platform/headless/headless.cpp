@@ -1,0 +1,615 @@
+// The test backend: no window, no audio device, a virtual clock and scripted input.
+//
+// The clock moves only when the program sleeps (by the time asked, at least 1 ms), and by
+// 1 ms each time it has been read 32 times without a sleep, so that loops which spin on
+// the clock end in virtual time as they do in real time. Replay events are applied when
+// the clock reaches them; a run is fully deterministic.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/audio/mixer.h"
+#include "platform/backend.h"
+
+namespace plat::detail {
+
+namespace {
+
+enum EventKind {
+    EV_KEY_DOWN,
+    EV_KEY_UP,
+    EV_MOVE,
+    EV_WHEEL,
+    EV_CLOSE,
+    EV_ANSWER,
+    EV_FOCUS,
+    EV_CAPTURE,
+    EV_DUMP,
+    EV_END,
+};
+
+struct Event {
+    uint32_t time = 0;
+    uint64_t seq = 0; // file order among events of the same time
+    EventKind kind = EV_END;
+    int code = 0;     // virtual key, wheel value, answer, focus
+    int x = 0, y = 0; // move
+    std::string path; // capture, dump
+};
+
+bool event_before(const Event& a, const Event& b) {
+    return a.time != b.time ? a.time < b.time : a.seq < b.seq;
+}
+
+// After a stop the program gets this much virtual time to unwind; a run still going then
+// is hung and is ended from here.
+constexpr uint32_t k_stop_grace_ms = 10000;
+// The replay's press-and-release actions hold the key or button this long.
+constexpr uint32_t k_tap_ms = 60;
+
+struct Headless {
+    uint32_t now = 0;
+    uint32_t reads = 0;
+    uint32_t max_ms = 0;
+    std::string capture_dir;
+
+    std::vector<Event> events; // sorted, applied from `next`
+    size_t next = 0;
+
+    KeyState keys;
+    int cursor_x = 0, cursor_y = 0;
+    int foreground = 1;
+    int window = 0;
+    int style = STYLE_FRAMED;
+
+    std::deque<int> answers;
+    std::vector<std::string> captures;
+
+    int stopping = 0;
+    uint32_t stop_time = 0;
+    int ended = 0;   // the replay said `end`
+    int max_hit = 0; // --max-ms came first
+
+    int audio = 0;
+    uint32_t audio_start = 0;
+    uint64_t audio_frames = 0;
+    FILE* wav = nullptr;
+    std::string wav_path;
+    uint64_t wav_bytes = 0;
+};
+
+Headless g;
+
+std::string host_path(const std::string& path) {
+    if (path.empty() || path[0] == '/' || g.capture_dir.empty()) return path;
+    return g.capture_dir + "/" + path;
+}
+
+// Keeps the sorted order; among events of one time the file order holds.
+void schedule(std::vector<Event>& events, uint64_t* seq, Event e) {
+    e.seq = ++*seq;
+    auto at = std::upper_bound(events.begin(), events.end(), e, event_before);
+    events.insert(at, e);
+}
+
+// ---------------------------------------------------------------------------------------
+// The WAV file of --audio-out
+
+void put_le(uint8_t* p, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+void wav_header(uint8_t* h, uint32_t data_bytes) {
+    std::memcpy(h, "RIFF", 4);
+    put_le(h + 4, 36 + data_bytes, 4);
+    std::memcpy(h + 8, "WAVEfmt ", 8);
+    put_le(h + 16, 16, 4); // format chunk size
+    put_le(h + 20, 1, 2);  // PCM
+    put_le(h + 22, MIX_CHANNELS, 2);
+    put_le(h + 24, MIX_RATE, 4);
+    put_le(h + 28, MIX_RATE * MIX_CHANNELS * 2, 4); // bytes per second
+    put_le(h + 32, MIX_CHANNELS * 2, 2);            // block align
+    put_le(h + 34, 16, 2);                          // bits per sample
+    std::memcpy(h + 36, "data", 4);
+    put_le(h + 40, data_bytes, 4);
+}
+
+// The RIFF sizes are 32-bit: the data stops growing short of that.
+constexpr uint64_t k_wav_data_limit = 0xFFFFFFFFull - 64;
+
+void wav_close() {
+    if (!g.wav) return;
+    uint8_t h[44];
+    wav_header(h, static_cast<uint32_t>(g.wav_bytes));
+    std::fseek(g.wav, 0, SEEK_SET);
+    std::fwrite(h, 1, sizeof h, g.wav);
+    if (std::fclose(g.wav) != 0)
+        std::fprintf(stderr, "audio-out: cannot write %s\n", g.wav_path.c_str());
+    g.wav = nullptr;
+}
+
+// Mixes everything the virtual clock has played since the device opened.
+void pull_audio() {
+    if (!g.audio) return;
+    const uint64_t target = static_cast<uint64_t>(g.now - g.audio_start) * MIX_RATE / 1000;
+    int16_t buf[1024 * MIX_CHANNELS];
+    while (g.audio_frames < target) {
+        const int frames = static_cast<int>(std::min<uint64_t>(1024, target - g.audio_frames));
+        mixer_render(buf, frames);
+        g.audio_frames += static_cast<uint64_t>(frames);
+        if (g.wav) {
+            const uint64_t bytes = static_cast<uint64_t>(frames) * MIX_CHANNELS * 2;
+            if (g.wav_bytes + bytes <= k_wav_data_limit) {
+                // Samples are written little-endian whatever the host.
+                uint8_t le[sizeof buf];
+                for (int i = 0; i < frames * MIX_CHANNELS; ++i) {
+                    put_le(le + 2 * i, static_cast<uint16_t>(buf[i]), 2);
+                }
+                std::fwrite(le, 1, bytes, g.wav);
+                g.wav_bytes += bytes;
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Events
+
+void request_stop() {
+    if (g.stopping) return;
+    g.stopping = 1;
+    g.stop_time = g.now;
+    Message msg;
+    msg.type = MSG_CLOSE;
+    msg.wparam = CLOSE_CONFIRMED;
+    post_message(msg);
+}
+
+void apply(const Event& e) {
+    Message msg;
+    switch (e.kind) {
+    case EV_KEY_DOWN:
+        g.keys.press(e.code);
+        msg.type = (e.code == VK_LBUTTON || e.code == VK_RBUTTON) ? MSG_BUTTONDOWN : MSG_KEYDOWN;
+        msg.wparam = static_cast<uint32_t>(e.code);
+        post_message(msg);
+        break;
+    case EV_KEY_UP:
+        g.keys.release(e.code);
+        msg.type = (e.code == VK_LBUTTON || e.code == VK_RBUTTON) ? MSG_BUTTONUP : MSG_KEYUP;
+        msg.wparam = static_cast<uint32_t>(e.code);
+        post_message(msg);
+        break;
+    case EV_MOVE:
+        g.cursor_x = e.x;
+        g.cursor_y = e.y;
+        msg.type = MSG_MOUSEMOVE;
+        post_message(msg);
+        break;
+    case EV_WHEEL:
+        msg.type = MSG_MOUSEWHEEL;
+        msg.wparam = static_cast<uint32_t>(e.code & 0xFFFF) << 16;
+        post_message(msg);
+        break;
+    case EV_CLOSE:
+        msg.type = MSG_CLOSE;
+        post_message(msg);
+        break;
+    case EV_ANSWER:
+        g.answers.push_back(e.code);
+        break;
+    case EV_FOCUS:
+        g.foreground = e.code;
+        break;
+    case EV_CAPTURE:
+        g.captures.push_back(host_path(e.path));
+        break;
+    case EV_DUMP:
+        write_state_dump(host_path(e.path));
+        break;
+    case EV_END:
+        g.ended = 1;
+        request_stop();
+        break;
+    }
+}
+
+void hung() {
+    std::fprintf(stderr,
+                 "headless: the program was still running %u ms of virtual time after it was "
+                 "told to stop (at %u ms); ending it\n",
+                 k_stop_grace_ms, g.stop_time);
+    wav_close();
+    trace_close();
+    std::fflush(nullptr);
+    _exit(3);
+}
+
+void advance(uint32_t ms) {
+    g.now += ms;
+    while (g.next < g.events.size() && g.events[g.next].time <= g.now) {
+        // Applying may schedule more events (the release of a tap); copy first.
+        const Event e = g.events[g.next++];
+        apply(e);
+    }
+    if (g.max_ms && g.now > g.max_ms && !g.stopping) {
+        g.max_hit = 1;
+        request_stop();
+    }
+    pull_audio();
+    if (g.stopping && g.now - g.stop_time > k_stop_grace_ms) hung();
+}
+
+// ---------------------------------------------------------------------------------------
+// The replay file
+
+struct Parser {
+    std::string file;
+    int line = 0;
+    std::string error;
+    std::vector<Event> events;
+    uint64_t seq = 0;
+
+    bool fail(const std::string& what) {
+        error = file + ":" + std::to_string(line) + ": " + what;
+        return false;
+    }
+};
+
+bool parse_int(const std::string& s, long lo, long hi, long* out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(s.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || v < lo || v > hi) return false;
+    *out = v;
+    return true;
+}
+
+int button_code(const std::string& name) {
+    if (name == "left") return VK_LBUTTON;
+    if (name == "right") return VK_RBUTTON;
+    return -1;
+}
+
+bool parse_line(Parser& p, const std::string& raw) {
+    std::string text = raw.substr(0, raw.find('#'));
+    std::istringstream in(text);
+    std::string time_word, action;
+    if (!(in >> time_word)) return true; // blank or comment
+    long time = 0;
+    if (!parse_int(time_word, 0, 0xFFFFFFFFL, &time)) return p.fail("bad time '" + time_word + "'");
+    if (!(in >> action)) return p.fail("missing action");
+    std::vector<std::string> args;
+    for (std::string w; in >> w;)
+        args.push_back(w);
+
+    Event e;
+    e.time = static_cast<uint32_t>(time);
+    auto add = [&](Event ev) { schedule(p.events, &p.seq, ev); };
+    auto want = [&](size_t lo, size_t hi) {
+        if (args.size() < lo || args.size() > hi) {
+            return p.fail(
+                "'" + action + "' takes " +
+                (lo == hi ? std::to_string(lo) : std::to_string(lo) + "-" + std::to_string(hi)) +
+                " argument(s)");
+        }
+        return true;
+    };
+
+    if (action == "key") {
+        if (!want(2, 2)) return false;
+        const int vk = key_code_by_name(args[0]);
+        if (vk < 0) return p.fail("unknown key '" + args[0] + "'");
+        if (args[1] != "down" && args[1] != "up") return p.fail("key state must be down or up");
+        e.kind = args[1] == "down" ? EV_KEY_DOWN : EV_KEY_UP;
+        e.code = vk;
+        add(e);
+    } else if (action == "tap") {
+        if (!want(1, 1)) return false;
+        const int vk = key_code_by_name(args[0]);
+        if (vk < 0) return p.fail("unknown key '" + args[0] + "'");
+        e.kind = EV_KEY_DOWN;
+        e.code = vk;
+        add(e);
+        e.kind = EV_KEY_UP;
+        e.time += k_tap_ms;
+        add(e);
+    } else if (action == "move" || action == "click") {
+        if (!want(2, action == "click" ? 3 : 2)) return false;
+        long x = 0, y = 0;
+        if (!parse_int(args[0], -100000, 100000, &x) || !parse_int(args[1], -100000, 100000, &y)) {
+            return p.fail("bad coordinates");
+        }
+        e.kind = EV_MOVE;
+        e.x = static_cast<int>(x);
+        e.y = static_cast<int>(y);
+        add(e);
+        if (action == "click") {
+            const int b = button_code(args.size() > 2 ? args[2] : "left");
+            if (b < 0) return p.fail("button must be left or right");
+            Event press = e;
+            press.kind = EV_KEY_DOWN;
+            press.code = b;
+            add(press);
+            press.kind = EV_KEY_UP;
+            press.time += k_tap_ms;
+            add(press);
+        }
+    } else if (action == "press" || action == "release") {
+        if (!want(1, 1)) return false;
+        const int b = button_code(args[0]);
+        if (b < 0) return p.fail("button must be left or right");
+        e.kind = action == "press" ? EV_KEY_DOWN : EV_KEY_UP;
+        e.code = b;
+        add(e);
+    } else if (action == "wheel") {
+        if (!want(1, 1)) return false;
+        long v = 0;
+        if (!parse_int(args[0], -32768, 65535, &v)) return p.fail("bad wheel value");
+        e.kind = EV_WHEEL;
+        e.code = static_cast<int>(v & 0xFFFF);
+        add(e);
+    } else if (action == "close" || action == "end") {
+        if (!want(0, 0)) return false;
+        e.kind = action == "close" ? EV_CLOSE : EV_END;
+        add(e);
+    } else if (action == "answer") {
+        if (!want(1, 1)) return false;
+        if (args[0] == "yes")
+            e.code = IDYES;
+        else if (args[0] == "no")
+            e.code = IDNO;
+        else if (args[0] == "ok")
+            e.code = IDOK;
+        else
+            return p.fail("answer must be yes, no or ok");
+        e.kind = EV_ANSWER;
+        add(e);
+    } else if (action == "focus") {
+        if (!want(1, 1)) return false;
+        if (args[0] != "on" && args[0] != "off") return p.fail("focus must be on or off");
+        e.kind = EV_FOCUS;
+        e.code = args[0] == "on";
+        add(e);
+    } else if (action == "capture" || action == "dump") {
+        // The rest of the line is the file name, spaces included.
+        const size_t at = text.find(action, text.find(time_word) + time_word.size());
+        std::string path = text.substr(at + action.size());
+        const size_t b = path.find_first_not_of(" \t\r");
+        const size_t l = path.find_last_not_of(" \t\r");
+        path = b == std::string::npos ? "" : path.substr(b, l - b + 1);
+        if (path.empty()) return p.fail("'" + action + "' needs a file name");
+        e.kind = action == "capture" ? EV_CAPTURE : EV_DUMP;
+        e.path = path;
+        add(e);
+    } else {
+        return p.fail("unknown action '" + action + "'");
+    }
+    return true;
+}
+
+bool parse_replay(const char* data, size_t size, const std::string& name, Parser* p) {
+    p->file = name;
+    size_t at = 0;
+    while (at < size) {
+        const char* nl = static_cast<const char*>(std::memchr(data + at, '\n', size - at));
+        const size_t end = nl ? static_cast<size_t>(nl - data) : size;
+        ++p->line;
+        std::string line(data + at, end - at);
+        // A NUL cannot be part of any action; the line is cut there as text would be.
+        line = line.substr(0, line.find('\0'));
+        if (!parse_line(*p, line)) return false;
+        at = end + 1;
+    }
+    return true;
+}
+
+bool load_replay(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "replay: cannot read %s\n", path.c_str());
+        return false;
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Parser p;
+    if (!parse_replay(text.data(), text.size(), path, &p)) {
+        std::fprintf(stderr, "replay: %s\n", p.error.c_str());
+        return false;
+    }
+    g.events = std::move(p.events);
+    g.next = 0;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// The table
+
+int h_init(const Options& options) {
+    g = Headless{};
+    g.max_ms = options.max_ms;
+    g.capture_dir = options.capture_dir;
+    if (!options.replay.empty() && !load_replay(options.replay)) return 0;
+    if (!options.audio_out.empty()) {
+        g.wav_path = options.audio_out;
+        g.wav = std::fopen(g.wav_path.c_str(), "wb");
+        if (!g.wav) {
+            std::fprintf(stderr, "audio-out: cannot write %s\n", g.wav_path.c_str());
+            return 0;
+        }
+        uint8_t h[44];
+        wav_header(h, 0);
+        std::fwrite(h, 1, sizeof h, g.wav);
+    }
+    advance(0); // events at time 0
+    return 1;
+}
+
+void h_shutdown() {
+    pull_audio();
+    g.audio = 0;
+    wav_close();
+    for (const std::string& c : g.captures) {
+        std::fprintf(stderr, "headless: capture %s was not written (no present after it)\n",
+                     c.c_str());
+    }
+    g.captures.clear();
+}
+
+uint32_t h_tick_count() {
+    if (++g.reads >= 32) {
+        g.reads = 0;
+        advance(1);
+    }
+    return g.now;
+}
+
+uint32_t h_trace_time() {
+    return g.now;
+}
+
+void h_sleep(uint32_t ms) {
+    g.reads = 0;
+    advance(ms == 0 ? 1 : ms);
+}
+
+void h_pump() {}
+void h_wait() {
+    h_sleep(1);
+}
+
+int16_t h_async_key_state(int vk) {
+    return g.keys.query(vk);
+}
+
+void h_cursor_pos(int* x, int* y) {
+    // Replay positions are picture coordinates; the picture's corner is the client origin,
+    // which sits at screen 0, 0 in both window styles (see window_rect).
+    *x = g.cursor_x;
+    *y = g.cursor_y;
+}
+
+int h_window_is_foreground() {
+    return g.window && g.foreground;
+}
+void h_show_cursor(int) {}
+
+int h_window_create(const std::string&, int, int, int, int, int style) {
+    g.window = 1;
+    g.style = style == STYLE_POPUP ? STYLE_POPUP : STYLE_FRAMED;
+    return 1;
+}
+
+void h_window_destroy() {
+    g.window = 0;
+}
+int h_window_exists() {
+    return g.window;
+}
+
+void h_window_rect(int* left, int* top, int* right, int* bottom) {
+    if (!g.window) {
+        *left = *top = *right = *bottom = 0;
+        return;
+    }
+    style_window_rect(g.style, left, top, right, bottom);
+}
+
+void h_desktop_rect(int* left, int* top, int* right, int* bottom) {
+    *left = 0;
+    *top = 0;
+    *right = 1024;
+    *bottom = 768;
+}
+
+int h_set_display_mode(int, int, int) {
+    return 1;
+}
+int h_restore_display_mode() {
+    return 1;
+}
+
+void h_present(const PresentRect*, int, int, int) {
+    for (const std::string& c : g.captures)
+        write_back_buffer_png(c);
+    g.captures.clear();
+}
+
+int h_message_box(const std::string&, const std::string&, unsigned flags) {
+    int answer = (flags & 0xF) == MB_YESNO ? IDNO : IDOK;
+    if (!g.answers.empty()) {
+        answer = g.answers.front();
+        g.answers.pop_front();
+    }
+    return answer;
+}
+
+int h_audio_open() {
+    if (!g.audio) {
+        g.audio = 1;
+        g.audio_start = g.now;
+        g.audio_frames = 0;
+    }
+    return 1;
+}
+
+void h_audio_close() {
+    pull_audio();
+    g.audio = 0;
+}
+
+int h_exit_status() {
+    return g.max_hit && !g.ended ? 3 : 0;
+}
+int h_stop_requested() {
+    return g.stopping;
+}
+
+} // namespace
+
+int check_replay_text(const char* data, size_t size, std::string* error) {
+    Parser p;
+    const bool ok = parse_replay(data, size, "replay", &p);
+    if (!ok && error) *error = p.error;
+    return ok ? static_cast<int>(p.events.size()) : -1;
+}
+
+const Backend headless_backend = {
+    "headless",
+    h_init,
+    h_shutdown,
+    h_tick_count,
+    h_trace_time,
+    h_sleep,
+    h_pump,
+    h_wait,
+    h_async_key_state,
+    h_cursor_pos,
+    h_window_is_foreground,
+    h_show_cursor,
+    h_window_create,
+    h_window_destroy,
+    h_window_exists,
+    h_window_rect,
+    h_desktop_rect,
+    h_set_display_mode,
+    h_restore_display_mode,
+    h_present,
+    h_message_box,
+    h_audio_open,
+    h_audio_close,
+    h_exit_status,
+    h_stop_requested,
+};
+
+} // namespace plat::detail

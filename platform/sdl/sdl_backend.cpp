@@ -1,0 +1,528 @@
+// The desktop backend: one SDL window showing the 800 x 600 picture through a streaming
+// texture, SDL events turned into the key state and the message queue, SDL message boxes
+// and the SDL audio device fed from the mixer.
+//
+// The window keeps its own copy of what was last presented (`image`), so that a resize,
+// an exposure or a switch between windowed and full screen can be redrawn without the
+// game, exactly as the system would repaint a window from its own buffer.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/audio/mixer.h"
+#include "platform/backend.h"
+
+namespace plat::detail {
+
+namespace {
+
+// Windows' system-command numbers for a window minimised and restored.
+constexpr uint32_t SC_MINIMIZE = 0xF020;
+constexpr uint32_t SC_RESTORE = 0xF120;
+
+struct Sdl {
+    int video = 0;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int style = STYLE_FRAMED;
+    int foreground = 0;
+    int stopping = 0;
+    SDL_AudioDeviceID audio = 0;
+    KeyState keys;
+    uint8_t image[SCREEN_W * SCREEN_H * 4] = {};
+};
+
+Sdl* s = nullptr;
+
+// Where the picture lies inside an area of the given size: as large as fits with its
+// aspect kept, centred, the rest black. Whole multiples are used when they fit exactly.
+SDL_Rect picture_viewport(int w, int h, double* scale_out) {
+    double scale = std::min(static_cast<double>(w) / SCREEN_W, static_cast<double>(h) / SCREEN_H);
+    if (scale <= 0) scale = 1;
+    const int vw = static_cast<int>(std::lround(SCREEN_W * scale));
+    const int vh = static_cast<int>(std::lround(SCREEN_H * scale));
+    if (scale_out) *scale_out = scale;
+    return SDL_Rect{(w - vw) / 2, (h - vh) / 2, vw, vh};
+}
+
+void render() {
+    if (!s || !s->renderer || !s->texture) return;
+    int ow = 0, oh = 0;
+    if (SDL_GetRendererOutputSize(s->renderer, &ow, &oh) != 0 || ow <= 0 || oh <= 0) return;
+    double scale = 1;
+    const SDL_Rect dst = picture_viewport(ow, oh, &scale);
+    const bool whole = std::fabs(scale - std::round(scale)) < 1e-9;
+    SDL_SetTextureScaleMode(s->texture, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    SDL_SetRenderDrawColor(s->renderer, 0, 0, 0, 255);
+    SDL_RenderClear(s->renderer);
+    SDL_RenderCopy(s->renderer, s->texture, nullptr, &dst);
+    SDL_RenderPresent(s->renderer);
+}
+
+void upload(const SDL_Rect* area) {
+    if (!s || !s->texture) return;
+    const uint8_t* at = s->image + (area ? (area->y * SCREEN_W + area->x) * 4 : 0);
+    SDL_UpdateTexture(s->texture, area, at, SCREEN_W * 4);
+}
+
+int vk_of_key(const SDL_Keysym& k) {
+    if (k.sym >= SDLK_a && k.sym <= SDLK_z) return 'A' + (k.sym - SDLK_a);
+    if (k.sym >= SDLK_0 && k.sym <= SDLK_9) return '0' + (k.sym - SDLK_0);
+    switch (k.scancode) {
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+        return VK_RETURN;
+    case SDL_SCANCODE_ESCAPE:
+        return VK_ESCAPE;
+    case SDL_SCANCODE_SPACE:
+        return VK_SPACE;
+    case SDL_SCANCODE_LCTRL:
+        return VK_LCONTROL;
+    case SDL_SCANCODE_RCTRL:
+        return VK_RCONTROL;
+    case SDL_SCANCODE_LALT:
+    case SDL_SCANCODE_RALT:
+        return VK_MENU;
+    case SDL_SCANCODE_LSHIFT:
+    case SDL_SCANCODE_RSHIFT:
+        return VK_SHIFT;
+    case SDL_SCANCODE_TAB:
+        return VK_TAB;
+    case SDL_SCANCODE_UP:
+        return VK_UP;
+    case SDL_SCANCODE_DOWN:
+        return VK_DOWN;
+    case SDL_SCANCODE_LEFT:
+        return VK_LEFT;
+    case SDL_SCANCODE_RIGHT:
+        return VK_RIGHT;
+    case SDL_SCANCODE_PAGEUP:
+        return VK_PRIOR;
+    case SDL_SCANCODE_PAGEDOWN:
+        return VK_NEXT;
+    case SDL_SCANCODE_HOME:
+        return VK_HOME;
+    case SDL_SCANCODE_END:
+        return VK_END;
+    case SDL_SCANCODE_DELETE:
+        return VK_DELETE;
+    case SDL_SCANCODE_BACKSPACE:
+        return VK_BACK;
+    case SDL_SCANCODE_F1:
+        return VK_F1;
+    case SDL_SCANCODE_F2:
+        return VK_F2;
+    case SDL_SCANCODE_F3:
+        return VK_F3;
+    case SDL_SCANCODE_F4:
+        return VK_F4;
+    case SDL_SCANCODE_F5:
+        return VK_F5;
+    case SDL_SCANCODE_KP_PLUS:
+        return VK_ADD;
+    case SDL_SCANCODE_KP_MINUS:
+        return VK_SUBTRACT;
+    default:
+        return -1;
+    }
+}
+
+int vk_of_button(uint8_t button) {
+    if (button == SDL_BUTTON_LEFT) return VK_LBUTTON;
+    if (button == SDL_BUTTON_RIGHT) return VK_RBUTTON;
+    return -1;
+}
+
+void post(uint32_t type, uint32_t wparam) {
+    Message msg;
+    msg.type = type;
+    msg.wparam = wparam;
+    post_message(msg);
+}
+
+void handle(const SDL_Event& ev) {
+    switch (ev.type) {
+    case SDL_QUIT:
+        // A termination signal (the window's own close box arrives as a window event).
+        if (!s->stopping) {
+            s->stopping = 1;
+            post(MSG_CLOSE, CLOSE_CONFIRMED);
+        }
+        break;
+    case SDL_WINDOWEVENT:
+        switch (ev.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            post(MSG_CLOSE, 0);
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            render();
+            post(MSG_PAINT, 0);
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            render();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            s->foreground = 1;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            s->foreground = 0;
+            // Key releases made elsewhere never reach us; forget what is held.
+            s->keys.release_all();
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            post(MSG_SYSCOMMAND, SC_MINIMIZE);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+            post(MSG_SYSCOMMAND, SC_RESTORE);
+            break;
+        default:
+            break;
+        }
+        break;
+    case SDL_KEYDOWN: {
+        const int vk = vk_of_key(ev.key.keysym);
+        if (vk < 0) break;
+        if (!ev.key.repeat) s->keys.press(vk);
+        post(MSG_KEYDOWN, static_cast<uint32_t>(vk));
+        break;
+    }
+    case SDL_KEYUP: {
+        const int vk = vk_of_key(ev.key.keysym);
+        if (vk < 0) break;
+        s->keys.release(vk);
+        post(MSG_KEYUP, static_cast<uint32_t>(vk));
+        break;
+    }
+    case SDL_MOUSEBUTTONDOWN: {
+        const int vk = vk_of_button(ev.button.button);
+        if (vk < 0) break;
+        s->keys.press(vk);
+        post(MSG_BUTTONDOWN, static_cast<uint32_t>(vk));
+        break;
+    }
+    case SDL_MOUSEBUTTONUP: {
+        const int vk = vk_of_button(ev.button.button);
+        if (vk < 0) break;
+        s->keys.release(vk);
+        post(MSG_BUTTONUP, static_cast<uint32_t>(vk));
+        break;
+    }
+    case SDL_MOUSEMOTION:
+        post(MSG_MOUSEMOVE, 0);
+        break;
+    case SDL_MOUSEWHEEL: {
+        int notches = ev.wheel.y;
+        if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+        if (notches == 0) break;
+        // One message per event, 120 a notch, as a 16-bit value: toward the player
+        // is 65416 for one notch.
+        const uint32_t value = static_cast<uint32_t>(notches * 120) & 0xFFFF;
+        post(MSG_MOUSEWHEEL, value << 16);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void destroy_window_objects() {
+    if (s->texture) SDL_DestroyTexture(s->texture);
+    if (s->renderer) SDL_DestroyRenderer(s->renderer);
+    if (s->window) SDL_DestroyWindow(s->window);
+    s->texture = nullptr;
+    s->renderer = nullptr;
+    s->window = nullptr;
+    s->foreground = 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// The table
+
+int d_init(const Options&) {
+    s = new Sdl;
+    // The game decides about closing itself (the close prompt), and keeps the screen saver
+    // off while it runs.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        std::fprintf(stderr, "game: cannot open a display (%s); --headless runs without one\n",
+                     SDL_GetError());
+        delete s;
+        s = nullptr;
+        return 0;
+    }
+    s->video = 1;
+    SDL_DisableScreenSaver();
+    return 1;
+}
+
+void d_audio_close();
+
+void d_shutdown() {
+    if (!s) return;
+    d_audio_close();
+    destroy_window_objects();
+    SDL_Quit();
+    delete s;
+    s = nullptr;
+}
+
+uint32_t d_tick_count() {
+    return static_cast<uint32_t>(SDL_GetTicks64());
+}
+
+void d_pump() {
+    if (!s) return;
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev))
+        handle(ev);
+}
+
+void d_sleep(uint32_t ms) {
+    SDL_Delay(ms);
+    d_pump();
+}
+
+void d_wait() {
+    SDL_WaitEventTimeout(nullptr, 10);
+    d_pump();
+}
+
+int16_t d_async_key_state(int vk) {
+    d_pump();
+    return s->keys.query(vk);
+}
+
+void d_cursor_pos(int* x, int* y) {
+    *x = 0;
+    *y = 0;
+    if (!s->window) return;
+    d_pump();
+    // The global position also counts when the cursor has left the window, so a button
+    // released outside the picture is seen there.
+    int gx = 0, gy = 0, wx = 0, wy = 0, ww = 0, wh = 0;
+    SDL_GetGlobalMouseState(&gx, &gy);
+    SDL_GetWindowPosition(s->window, &wx, &wy);
+    SDL_GetWindowSize(s->window, &ww, &wh);
+    double scale = 1;
+    const SDL_Rect vp = picture_viewport(ww, wh, &scale);
+    *x = static_cast<int>(std::floor((gx - wx - vp.x) / scale));
+    *y = static_cast<int>(std::floor((gy - wy - vp.y) / scale));
+}
+
+int d_window_is_foreground() {
+    if (!s->window) return 0;
+    d_pump();
+    return s->foreground || (SDL_GetWindowFlags(s->window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+void d_show_cursor(int show) {
+    SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
+
+int d_window_create(const std::string& caption, int, int, int, int, int style) {
+    destroy_window_objects();
+    s->style = style == STYLE_POPUP ? STYLE_POPUP : STYLE_FRAMED;
+    Uint32 flags = SDL_WINDOW_RESIZABLE;
+    if (s->style == STYLE_POPUP) flags = SDL_WINDOW_FULLSCREEN_DESKTOP;
+    s->window = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                 SCREEN_W, SCREEN_H, flags);
+    if (!s->window) {
+        std::fprintf(stderr, "game: cannot create the window (%s)\n", SDL_GetError());
+        return 0;
+    }
+    SDL_SetWindowMinimumSize(s->window, SCREEN_W / 4, SCREEN_H / 4);
+    s->renderer = SDL_CreateRenderer(s->window, -1, 0);
+    if (!s->renderer) s->renderer = SDL_CreateRenderer(s->window, -1, SDL_RENDERER_SOFTWARE);
+    if (s->renderer) {
+        s->texture = SDL_CreateTexture(s->renderer, SDL_PIXELFORMAT_RGB888,
+                                       SDL_TEXTUREACCESS_STREAMING, SCREEN_W, SCREEN_H);
+    }
+    if (!s->renderer || !s->texture) {
+        std::fprintf(stderr, "game: cannot draw into the window (%s)\n", SDL_GetError());
+        destroy_window_objects();
+        return 0;
+    }
+    SDL_RaiseWindow(s->window);
+    upload(nullptr);
+    render();
+    return 1;
+}
+
+void d_window_destroy() {
+    destroy_window_objects();
+}
+int d_window_exists() {
+    return s && s->window ? 1 : 0;
+}
+
+void d_window_rect(int* left, int* top, int* right, int* bottom) {
+    if (!s->window) {
+        *left = *top = *right = *bottom = 0;
+        return;
+    }
+    style_window_rect(s->style, left, top, right, bottom);
+}
+
+void d_desktop_rect(int* left, int* top, int* right, int* bottom) {
+    SDL_DisplayMode mode;
+    int index = s->window ? SDL_GetWindowDisplayIndex(s->window) : 0;
+    if (index < 0) index = 0;
+    *left = 0;
+    *top = 0;
+    if (SDL_GetDesktopDisplayMode(index, &mode) == 0) {
+        *right = mode.w;
+        *bottom = mode.h;
+    } else {
+        *right = SCREEN_W;
+        *bottom = SCREEN_H;
+    }
+}
+
+// Full screen is the popup window covering the desktop in its own mode, with the picture
+// letterboxed; the monitor's mode is never changed, so setting the mode only makes sure a
+// popup covers the screen, and restoring it has nothing to undo (the framed window that
+// replaces the popup is a window like any other).
+int d_set_display_mode(int, int, int) {
+    if (!s->window || s->style != STYLE_POPUP) return 1;
+    return SDL_SetWindowFullscreen(s->window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0 ? 1 : 0;
+}
+
+int d_restore_display_mode() { return 1; }
+
+void d_present(const PresentRect* rects, int count, int dx, int dy) {
+    int l = SCREEN_W, t = SCREEN_H, r = 0, b = 0;
+    const uint8_t* src = back_buffer();
+    for (int i = 0; i < count; ++i) {
+        // Clip to the screen and to where the source lies inside the back buffer.
+        const int x0 = std::max({rects[i].x, 0, -dx});
+        const int y0 = std::max({rects[i].y, 0, -dy});
+        const int x1 = std::min({rects[i].x + rects[i].w, SCREEN_W, SCREEN_W - dx});
+        const int y1 = std::min({rects[i].y + rects[i].h, SCREEN_H, SCREEN_H - dy});
+        if (x0 >= x1 || y0 >= y1) continue;
+        for (int y = y0; y < y1; ++y) {
+            std::memcpy(s->image + (y * SCREEN_W + x0) * 4,
+                        src + ((y + dy) * SCREEN_W + x0 + dx) * 4,
+                        static_cast<size_t>(x1 - x0) * 4);
+        }
+        l = std::min(l, x0);
+        t = std::min(t, y0);
+        r = std::max(r, x1);
+        b = std::max(b, y1);
+    }
+    if (l >= r || t >= b) return;
+    const SDL_Rect area{l, t, r - l, b - t};
+    upload(&area);
+    render();
+}
+
+int d_message_box(const std::string& text, const std::string& caption, unsigned flags) {
+    const bool yes_no = (flags & 0xF) == MB_YESNO;
+    SDL_MessageBoxButtonData buttons[2];
+    int count = 0;
+    if (yes_no) {
+        buttons[0] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDYES, "是"};
+        buttons[1] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDNO, "否"};
+        count = 2;
+    } else {
+        buttons[0] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT |
+                          SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
+                      IDOK, "確定"};
+        count = 1;
+    }
+    const unsigned icon = flags & 0xF0;
+    Uint32 kind = SDL_MESSAGEBOX_INFORMATION;
+    if (icon == MB_ICONERROR)
+        kind = SDL_MESSAGEBOX_ERROR;
+    else if (icon == MB_ICONWARNING)
+        kind = SDL_MESSAGEBOX_WARNING;
+    SDL_MessageBoxData data{};
+    data.flags = kind;
+    data.window = s ? s->window : nullptr;
+    data.title = caption.c_str();
+    data.message = text.c_str();
+    data.numbuttons = count;
+    data.buttons = buttons;
+    int pressed = -1;
+    if (SDL_ShowMessageBox(&data, &pressed) != 0 || pressed < 0) {
+        std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+        return yes_no ? IDNO : IDOK;
+    }
+    // Keys and buttons used on the box must not count as input to the game.
+    if (s) s->keys.release_all();
+    return pressed;
+}
+
+void audio_callback(void*, Uint8* stream, int len) {
+    mixer_render(reinterpret_cast<int16_t*>(stream), len / (MIX_CHANNELS * 2));
+}
+
+int d_audio_open() {
+    if (s->audio) return 1;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
+    SDL_AudioSpec want{};
+    want.freq = MIX_RATE;
+    want.format = AUDIO_S16SYS;
+    want.channels = MIX_CHANNELS;
+    want.samples = 1024;
+    want.callback = audio_callback;
+    SDL_AudioSpec have{};
+    // No changes allowed: SDL converts to whatever the device really takes.
+    s->audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (!s->audio) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return 0;
+    }
+    SDL_PauseAudioDevice(s->audio, 0);
+    return 1;
+}
+
+void d_audio_close() {
+    if (!s || !s->audio) return;
+    SDL_CloseAudioDevice(s->audio);
+    s->audio = 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+int d_exit_status() {
+    return 0;
+}
+int d_stop_requested() {
+    return s ? s->stopping : 0;
+}
+
+} // namespace
+
+const Backend sdl_backend = {
+    "sdl",
+    d_init,
+    d_shutdown,
+    d_tick_count,
+    d_tick_count,
+    d_sleep,
+    d_pump,
+    d_wait,
+    d_async_key_state,
+    d_cursor_pos,
+    d_window_is_foreground,
+    d_show_cursor,
+    d_window_create,
+    d_window_destroy,
+    d_window_exists,
+    d_window_rect,
+    d_desktop_rect,
+    d_set_display_mode,
+    d_restore_display_mode,
+    d_present,
+    d_message_box,
+    d_audio_open,
+    d_audio_close,
+    d_exit_status,
+    d_stop_requested,
+};
+
+} // namespace plat::detail

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The desktop backend under a virtual X display: the window shows the white picture, and
+# a termination request ends the game normally. Skipped (77) only without xvfb-run.
+set -u
+fail() { echo "frame_desktop_smoke: $*" >&2; exit 1; }
+: "${ORV_GAME:?ORV_GAME is not set}"
+command -v xvfb-run > /dev/null || { echo "frame_desktop_smoke: xvfb-run missing, skipped"; exit 77; }
+command -v import > /dev/null || fail "ImageMagick's import is missing (tools/deps.sh installs it)"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+mkdir -p "$tmp/game"
+
+cat > "$tmp/inside.sh" <<'S'
+set -u
+tmp=$1
+SDL_AUDIODRIVER=dummy "$ORV_GAME" --game-dir "$tmp/game" --trace "$tmp/trace.txt" \
+  > "$tmp/game_out.txt" 2>&1 &
+pid=$!
+# Wait for the window to be mapped and painted.
+for _ in $(seq 1 50); do
+  sleep 0.2
+  kill -0 "$pid" 2> /dev/null || { echo "game ended early"; exit 1; }
+  import -window root "$tmp/shot.png" 2> /dev/null || continue
+  centre=$(convert "$tmp/shot.png" -gravity center -crop 700x500+0+0 +repage \
+           -format '%[fx:int(255*minima)]' info: 2> /dev/null)
+  [ "$centre" = "255" ] && break
+done
+[ "$centre" = "255" ] || { echo "the window never showed the white picture"; kill "$pid"; exit 1; }
+kill -TERM "$pid"
+wait "$pid"
+status=$?
+[ "$status" -eq 0 ] || { echo "game exit status $status after SIGTERM"; exit 1; }
+exit 0
+S
+ORV_GAME="$ORV_GAME" timeout 120 xvfb-run -a -s "-screen 0 1024x768x24" bash "$tmp/inside.sh" "$tmp" \
+  > "$tmp/inside_out.txt" 2>&1
+status=$?
+if [ "$status" -ne 0 ]; then
+  cat "$tmp/inside_out.txt" "$tmp/game_out.txt" >&2 2> /dev/null
+  fail "desktop run failed (status $status)"
+fi
+exit 0

@@ -1,0 +1,65 @@
+// Loads and draws arbitrary picture files. The input is split in two: a little-endian
+// 16-bit length L, then L bytes of B.idx1 and the rest as B.pic1. Every picture the index
+// names (up to 64) is loaded, rendered, and drawn with every operation onto 16- and 32-bit
+// surfaces partly off their edges.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "a_lib/a_file.h"
+#include "a_lib/a_graph.h"
+#include "a_lib/a_pic.h"
+
+namespace {
+
+const std::string& folder() {
+    static std::string dir = [] {
+        char tmpl[] = "/tmp/orv_fuzz_picture_XXXXXX";
+        const char* d = mkdtemp(tmpl);
+        return std::string(d ? d : "/tmp");
+    }();
+    return dir;
+}
+
+void write_file(const std::string& path, const uint8_t* data, size_t size) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return;
+    if (size) std::fwrite(data, 1, size, f);
+    std::fclose(f);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 2) return 0;
+    const size_t idx_len = std::min<size_t>(data[0] | (data[1] << 8), size - 2);
+    write_file(folder() + "/f.idx1", data + 2, idx_len);
+    write_file(folder() + "/f.pic1", data + 2 + idx_len, size - 2 - idx_len);
+    set_file_root(folder().c_str());
+
+    static Surface s16, s32;
+    if (!s32.pixels) {
+        s16.Create(37, 23, 16);
+        s32.Create(37, 23, 32);
+    }
+    const int n = std::min(picture_count("f"), 64);
+    for (int i = 0; i < n; ++i) {
+        Picture p;
+        if (!p.Load("f", i)) continue;
+        Surface out;
+        render_picture(&p, &out);
+        for (Surface* s : {&s16, &s32}) {
+            s->SetClip(make_rect(2, 1, 35, 20));
+            for (int at : {-7, 0, 11}) {
+                p.Draw(s, at, at);
+                p.DrawOpacity(s, at, -at, 200);
+                p.DrawTinted(s, -at, at, 0x00FF8040);
+                p.DrawShape(s, at, 3, 0x1234);
+            }
+        }
+        p.Free();
+    }
+    set_file_root("");
+    return 0;
+}

@@ -1,0 +1,63 @@
+// Arbitrary bytes as script lines: each line is parsed and executed on one play screen,
+// with the outward calls (sound, movies, boxes, pictures) turned into nothing.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "game/script/interpreter.h"
+#include "game/script/script_services.h"
+
+namespace {
+
+void quiet_services() {
+    ScriptServices& s = script_services();
+    s.now = [] { return 1000u; };
+    s.calendar_time = [] { return static_cast<int64_t>(0); };
+    s.play_se = [](const char*, int, int) {};
+    s.stop_channel = [](int) {};
+    s.start_channel_fade = [](int, int, int) {};
+    s.play_music = [](const char*, int, int) {};
+    s.stop_music = [] {};
+    s.play_movie = [](const char*, int) { return 0; };
+    s.message_box = [](const char*) {};
+    s.set_keys_enabled = [](int) {};
+    s.accept_input = [] {};
+    s.set_quit_flag = [] {};
+    s.load_pictures = [](PictureSet*, const char*) {};
+    s.free_pictures = [](PictureSet* set) { set->pictures = nullptr; };
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static bool ready = (quiet_services(), true);
+    (void)ready;
+    PlayScreen ps;
+    size_t start = 0;
+    int lines = 0;
+    while (start < size && lines < 512) {
+        size_t end = start;
+        while (end < size && data[end] != '\n')
+            ++end;
+        size_t length = end - start;
+        if (length > SCRIPT_LINE_SIZE) length = SCRIPT_LINE_SIZE;
+        std::memset(ps.current_line, 0, sizeof(ps.current_line));
+        std::memcpy(ps.current_line, data + start, length);
+
+        ParsedLine parsed;
+        parse_line(ps.current_line, &parsed);
+        for (int i = 0; i < parsed.count; ++i) {
+            if (std::strlen(parsed.tokens[i]) > SCRIPT_LINE_SIZE) __builtin_trap();
+        }
+        // The choice executor's bookkeeping, so that SELDT and SWITCH see every row count.
+        if (ps.row_count > 8 || ps.row_count < -8) ps.row_count = 0;
+        DisplayRequest req = execute_line(ps);
+        if (req.code == REQ_SELECT) ps.choice_shown = (lines & 1);
+        if (ps.seeking && (lines & 7) == 7) ps.seeking = 0;
+        ps.leaving = 0;
+        ps.waiting = 0;
+        start = end + 1;
+        ++lines;
+    }
+    return 0;
+}

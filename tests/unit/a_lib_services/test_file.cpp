@@ -1,0 +1,215 @@
+// Plain files: path resolution under the file root, handles, the open-file counter and the
+// path helpers.
+#include <sys/resource.h>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include "a_lib/a_util.h"
+#include "services_fixture.h"
+
+namespace {
+
+using FileLayer = ServicesTest;
+
+TEST_F(FileLayer, PathsMatchCaseInsensitivelyAndNewFilesKeepTheirSpelling) {
+    put_file(root_ / "data" / "Sub" / "file.txt", "hello");
+    FileHandle f;
+    ASSERT_EQ(f.OpenRO("DATA\\sub\\FILE.TXT"), 1);
+    EXPECT_FALSE(f.FromArchive());
+    EXPECT_EQ(read_all(&f), "hello");
+    EXPECT_EQ(f.Close(), 1);
+    EXPECT_EQ(file_exists("Data/SUB"), 1);  // folders count, and slashes separate too
+
+    // Existing folders are found whatever the case; what is new is spelled as given.
+    ASSERT_EQ(f.New("DATA\\SUB\\NewFile.Bin"), 1);
+    EXPECT_EQ(f.Write("xyz", 3), 3);
+    EXPECT_EQ(f.Close(), 1);
+    EXPECT_EQ(bytes_of(root_ / "data" / "Sub" / "NewFile.Bin"), "xyz");
+
+    ASSERT_EQ(f.New("save\\Deep\\0.sav"), 1);  // missing folders are made
+    f.Close();
+    EXPECT_TRUE(fs::is_regular_file(root_ / "save" / "Deep" / "0.sav"));
+}
+
+TEST_F(FileLayer, PathsLeavingTheRootAreRefused) {
+    fs::path outside = root_.string() + "_outside";
+    put_file(outside / "secret.txt", "secret");
+    put_file(root_ / "in" / "ok.txt", "ok");
+    fs::create_directory_symlink(outside, root_ / "escape");
+    fs::create_symlink(outside / "secret.txt", root_ / "link.txt");
+    fs::create_symlink(root_ / "in" / "ok.txt", root_ / "inner.txt");  // stays inside: fine
+
+    const std::string parent = "..\\" + outside.filename().string() + "\\secret.txt";
+    const std::string absolute = (outside / "secret.txt").string();
+    const char* refused[] = {parent.c_str(),       "in\\..\\in\\ok.txt", absolute.c_str(),
+                             "\\in\\ok.txt",       "C:\\in\\ok.txt",     "escape\\secret.txt",
+                             "ESCAPE\\SECRET.TXT", "link.txt",           "",
+                             "escape\\new.txt"};
+    for (const char* path : refused) {
+        FileHandle f;
+        EXPECT_EQ(f.OpenRO(path), 0) << path;
+        EXPECT_EQ(f.New(path), 0) << path;
+        EXPECT_EQ(file_exists(path), 0) << path;
+        EXPECT_EQ(delete_file(path), 0) << path;
+        EXPECT_EQ(write_file_atomic(path, "x", 1), 0) << path;
+    }
+    EXPECT_EQ(bytes_of(outside / "secret.txt"), "secret");
+    EXPECT_FALSE(fs::exists(outside / "new.txt"));
+
+    FileHandle f;
+    ASSERT_EQ(f.OpenRO("INNER.TXT"), 1);
+    EXPECT_EQ(read_all(&f), "ok");
+    f.Close();
+    fs::remove_all(outside);
+}
+
+struct LineCase {
+    const char* name;
+    std::string bytes;
+    int max;
+    std::vector<std::string> lines;
+};
+
+std::vector<LineCase> line_cases() {
+    return {
+        {"crlf keeps empty lines", "AB\r\n\r\nCD", 256, {"AB", "", "CD"}},
+        {"lf only skips empty lines", "AB\n\nCD", 256, {"AB", "CD"}},
+        // The LF left after the last CR is read as one more, empty, line.
+        {"final crlf", "AB\r\n", 256, {"AB", ""}},
+        {"final lf", "AB\n", 256, {"AB"}},
+        {"leading crlfs are empty lines", "\r\n\r\nX", 256, {"", "", "X"}},
+        {"long line in pieces", "ABCDEFG\r\nH", 3, {"ABC", "DEF", "G", "H"}},
+        {"piece boundary on terminator", "ABC\r\nD", 3, {"ABC", "", "D"}},
+        {"empty file", "", 256, {}},
+    };
+}
+
+// The same rules hold for plain files and for archive members.
+TEST_F(FileLayer, ReadLineFromPlainFilesAndMembers) {
+    for (const LineCase& c : line_cases()) {
+        put_file(root_ / "plain" / "t.txt", c.bytes);
+        put_file(root_ / "pk.apkg", build_archive({{"OTHER", "zz\r\n"}, {"T.TXT", c.bytes}}));
+        for (const char* path : {"plain\\t.txt", "pk\\t.txt"}) {
+            FileHandle f;
+            ASSERT_EQ(f.OpenRO(path), 1) << c.name << " " << path;
+            std::vector<std::string> got;
+            char buf[257];
+            std::memset(buf, '#', sizeof buf);
+            while (f.ReadLine(buf, c.max))
+                got.push_back(buf);
+            // The call that meets the end leaves the buffer as it was.
+            if (got.empty())
+                EXPECT_EQ(buf[0], '#');
+            else
+                EXPECT_EQ(std::string(buf), got.back());
+            EXPECT_EQ(got, c.lines) << c.name << " " << path;
+            f.Close();
+        }
+    }
+}
+
+TEST_F(FileLayer, HandleOperations) {
+    put_file(root_ / "a.bin", "0123456789");
+    FileHandle f;
+    EXPECT_EQ(f.Read(nullptr, 0), 0);
+    EXPECT_EQ(f.Close(), 0);  // never opened
+    EXPECT_EQ(f.Size(), 0);
+    int open_before = open_file_count();
+    ASSERT_EQ(f.Open("A.BIN"), 1);
+    EXPECT_EQ(open_file_count(), open_before + 1);
+    EXPECT_EQ(f.Size(), 10);
+    ASSERT_EQ(f.Seek(4), 1);
+    char buf[4];
+    EXPECT_EQ(f.Read(buf, 2), 2);
+    EXPECT_EQ(f.Size(), 10);  // does not move the position
+    EXPECT_EQ(f.Read(buf, 2), 2);
+    EXPECT_EQ(std::string(buf, 2), "67");
+    EXPECT_EQ(f.Seek(-1), 0);
+    ASSERT_EQ(f.Seek(0), 1);
+    EXPECT_EQ(f.Write("ab", 2), 2);  // Open is read/write
+    EXPECT_EQ(f.Close(), 1);
+    EXPECT_EQ(open_file_count(), open_before);
+    EXPECT_EQ(bytes_of(root_ / "a.bin"), "ab23456789");
+
+    // A folder is not a file.
+    fs::create_directory(root_ / "dir");
+    EXPECT_EQ(f.OpenRO("dir"), 0);
+    EXPECT_EQ(open_file_count(), open_before);
+}
+
+TEST_F(FileLayer, MissingFileWithoutBackslashHasNoArchive) {
+    // An archive named just ".apkg" would be what a fallback with an empty folder finds.
+    put_file(root_ / ".apkg", build_archive({{"LOG.TXT", "no"}}));
+    int open_before = open_file_count();
+    FileHandle f;
+    EXPECT_EQ(f.OpenRO("log.txt"), 0);
+    EXPECT_EQ(f.Open("log.txt"), 0);
+    EXPECT_EQ(open_file_count(), open_before);
+}
+
+TEST_F(FileLayer, DeleteCopyAndMakeDirectories) {
+    put_file(root_ / "x.txt", "x");
+    EXPECT_EQ(delete_file("X.TXT"), 1);
+    EXPECT_FALSE(fs::exists(root_ / "x.txt"));
+    EXPECT_EQ(delete_file("X.TXT"), 0);
+
+    // A Big5 character whose trail byte is a backslash is not a separator.
+    std::string big5 = "m\\\xB3\\x\\f";
+    make_path_directories(big5.c_str());
+    EXPECT_TRUE(fs::is_directory(root_ / "m" / "\xB3\\x"));
+
+    // Copy a member out to a plain file, larger than one copy chunk.
+    std::string big(600000, '\0');
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = char(i * 7 + i / 256);
+    put_file(root_ / "bgm.apkg", build_archive({{"SONG.MP3", big}}));
+    AllocCounters before = alloc_counters();
+    EXPECT_EQ(copy_file("bgm\\song.mp3", "scratch\\out.mp3"), 1);
+    EXPECT_EQ(bytes_of(root_ / "scratch" / "out.mp3"), big);
+    EXPECT_EQ(copy_file("bgm\\none.mp3", "scratch\\none.mp3"), 0);
+    EXPECT_FALSE(fs::exists(root_ / "scratch" / "none.mp3"));
+    AllocCounters after = alloc_counters();
+    EXPECT_EQ(after.live_count, before.live_count);
+}
+
+TEST_F(FileLayer, AtomicWriteReplacesWholeFiles) {
+    ASSERT_EQ(write_file_atomic("save\\sys.ini", "first", 5), 1);  // makes the folder
+    ASSERT_EQ(write_file_atomic("SAVE\\SYS.INI", "second!", 7), 1);
+    EXPECT_EQ(bytes_of(root_ / "save" / "sys.ini"), "second!");
+    EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "save"), fs::directory_iterator()),
+              1);  // no temporary file left behind
+}
+
+// A write that runs out of room (here: a file size limit) fails and leaves the old file.
+TEST_F(FileLayer, AtomicWriteFailureKeepsTheOldFile) {
+    put_file(root_ / "save" / "1.sav", "old contents");
+    GTEST_FLAG_SET(death_test_style, "fast");  // the child shares this test's folder
+    EXPECT_EXIT(
+        {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit;
+            limit.rlim_cur = limit.rlim_max = 100;
+            setrlimit(RLIMIT_FSIZE, &limit);
+            std::string big(1000, 'n');
+            int r = write_file_atomic("save\\1.sav", big.data(), int(big.size()));
+            std::exit(r == 0 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EQ(bytes_of(root_ / "save" / "1.sav"), "old contents");
+    EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "save"), fs::directory_iterator()), 1);
+}
+
+TEST_F(FileLayer, HandleLeftOpenIsReportedAtExit) {
+    put_file(root_ / "open.txt", "x");
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            static FileHandle f;
+            f.OpenRO("open.txt");
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "error: Some file is not close");
+}
+
+}  // namespace

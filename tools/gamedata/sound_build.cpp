@@ -1,0 +1,607 @@
+#include "tools/gamedata/sound_build.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int RATE = 44100;
+constexpr double TWO_PI = 6.283185307179586;
+
+// ---------------------------------------------------------------------------------------
+// Running the sound programs (no shell: arguments go to the program as they are)
+
+int run_program(const std::vector<std::string>& args, const std::function<bool(int)>& feed,
+                std::string* error) {
+    int pipe_fd[2] = {-1, -1};
+    if (feed && pipe(pipe_fd) != 0) {
+        *error = "cannot make a pipe for " + args[0];
+        return 0;
+    }
+    pid_t pid = fork();
+    if (pid < 0) {
+        *error = "cannot start " + args[0];
+        return 0;
+    }
+    if (pid == 0) {
+        if (feed) {
+            dup2(pipe_fd[0], 0);
+            close(pipe_fd[0]);
+            close(pipe_fd[1]);
+        } else {
+            std::FILE* null_in = std::freopen("/dev/null", "r", stdin);
+            (void)null_in;
+        }
+        std::vector<char*> argv;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        std::fprintf(stderr, "cannot run %s: %s\n", argv[0], std::strerror(errno));
+        _exit(127);
+    }
+    bool fed = true;
+    if (feed) {
+        std::signal(SIGPIPE, SIG_IGN);  // a program that dies early is a failed write
+        close(pipe_fd[0]);
+        fed = feed(pipe_fd[1]);
+        close(pipe_fd[1]);
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!fed || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::string line;
+        for (const std::string& a : args) line += (line.empty() ? "" : " ") + a;
+        *error = "failed: " + line;
+        return 0;
+    }
+    return 1;
+}
+
+bool write_fd(int fd, const void* data, size_t n) {
+    const char* p = static_cast<const char*>(data);
+    while (n > 0) {
+        ssize_t w = write(fd, p, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
+    return true;
+}
+
+std::string ffmpeg() { return "ffmpeg"; }
+std::vector<std::string> ffmpeg_args() {
+    return {ffmpeg(), "-nostdin", "-hide_banner", "-loglevel", "error", "-y"};
+}
+
+// ---------------------------------------------------------------------------------------
+// WAV output
+
+void put_le(std::string* s, uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) s->push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+bool write_wav(const std::string& path, const std::vector<float>& stereo, std::string* error) {
+    std::string out = "RIFF";
+    uint32_t data = static_cast<uint32_t>(stereo.size() * 2);
+    put_le(&out, 36 + data, 4);
+    out += "WAVEfmt ";
+    put_le(&out, 16, 4);
+    put_le(&out, 1, 2);
+    put_le(&out, 2, 2);
+    put_le(&out, RATE, 4);
+    put_le(&out, RATE * 4, 4);
+    put_le(&out, 4, 2);
+    put_le(&out, 16, 2);
+    out += "data";
+    put_le(&out, data, 4);
+    for (float v : stereo) {
+        long s = std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f);
+        put_le(&out, static_cast<uint32_t>(static_cast<uint16_t>(static_cast<int16_t>(s))), 2);
+    }
+    std::ofstream f(path, std::ios::binary);
+    if (!f.write(out.data(), static_cast<std::streamsize>(out.size()))) {
+        *error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Tunes
+
+struct Note {
+    double start = 0;  // beats
+    double beats = 0;
+    std::vector<double> hz;  // empty for a rest
+};
+
+struct Voice {
+    std::string name, instrument;
+    double gain = 0.3, pan = 0;
+    double cursor = 0;
+    std::vector<Note> notes;
+};
+
+struct Tune {
+    double tempo = 90;
+    int beats_per_bar = 4;
+    bool loop = false;
+    std::vector<Voice> voices;
+};
+
+bool parse_pitch(const std::string& s, double* hz) {
+    static const int steps[7] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G from C
+    if (s.size() < 2 || s[0] < 'A' || s[0] > 'G') return false;
+    int semitone = steps[s[0] - 'A'];
+    size_t i = 1;
+    if (s[i] == '#') ++semitone, ++i;
+    else if (s[i] == 'b') --semitone, ++i;
+    if (i >= s.size()) return false;
+    char* end = nullptr;
+    long octave = std::strtol(s.c_str() + i, &end, 10);
+    if (*end || octave < 0 || octave > 9) return false;
+    int midi = static_cast<int>(12 * (octave + 1)) + semitone;
+    *hz = 440.0 * std::pow(2.0, (midi - 69) / 12.0);
+    return true;
+}
+
+bool parse_tune(const std::string& path, Tune* tune, std::string* error) {
+    std::ifstream in(path);
+    if (!in) {
+        *error = path + ": cannot read";
+        return false;
+    }
+    std::string line;
+    int number = 0;
+    auto fail = [&](const std::string& m) {
+        *error = path + ":" + std::to_string(number) + ": " + m;
+        return false;
+    };
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::istringstream words(line);
+        std::string first;
+        if (!(words >> first) || first[0] == '#') continue;
+        if (first == "tempo") {
+            if (!(words >> tune->tempo) || tune->tempo < 20 || tune->tempo > 400)
+                return fail("tempo wants 20-400 beats a minute");
+        } else if (first == "beats") {
+            if (!(words >> tune->beats_per_bar) || tune->beats_per_bar < 1 || tune->beats_per_bar > 16)
+                return fail("beats wants 1-16 beats a bar");
+        } else if (first == "loop") {
+            tune->loop = true;
+        } else if (first == "voice") {
+            Voice v;
+            if (!(words >> v.name >> v.instrument >> v.gain >> v.pan))
+                return fail("voice wants NAME INSTRUMENT GAIN PAN");
+            if (v.instrument != "bell" && v.instrument != "pad" && v.instrument != "pluck")
+                return fail("instrument '" + v.instrument + "': bell, pad or pluck");
+            if (v.gain < 0 || v.gain > 1 || v.pan < -1 || v.pan > 1)
+                return fail("gain wants 0-1, pan -1-1");
+            tune->voices.push_back(v);
+        } else {
+            auto it = std::find_if(tune->voices.begin(), tune->voices.end(),
+                                   [&](const Voice& v) { return v.name == first; });
+            if (it == tune->voices.end()) return fail("'" + first + "' is no voice (yet)");
+            std::string word;
+            while (words >> word) {
+                if (word == "|") {
+                    double bars = it->cursor / tune->beats_per_bar;
+                    if (std::fabs(bars - std::round(bars)) > 1e-6)
+                        return fail("voice " + it->name + ": bar not complete at " +
+                                    std::to_string(it->cursor) + " beats");
+                    continue;
+                }
+                size_t colon = word.find(':');
+                if (colon == std::string::npos) return fail("note '" + word + "' wants PITCH:BEATS");
+                Note n;
+                n.start = it->cursor;
+                char* end = nullptr;
+                n.beats = std::strtod(word.c_str() + colon + 1, &end);
+                if (*end || !(n.beats > 0) || n.beats > 64) return fail("beats of '" + word + "'");
+                std::string pitches = word.substr(0, colon);
+                if (pitches != "-") {
+                    size_t at = 0;
+                    while (at <= pitches.size()) {
+                        size_t plus = pitches.find('+', at);
+                        std::string p = pitches.substr(at, plus == std::string::npos ? std::string::npos
+                                                                                     : plus - at);
+                        double hz;
+                        if (!parse_pitch(p, &hz)) return fail("pitch '" + p + "'");
+                        n.hz.push_back(hz);
+                        if (plus == std::string::npos) break;
+                        at = plus + 1;
+                    }
+                }
+                it->cursor += n.beats;
+                it->notes.push_back(n);
+            }
+        }
+    }
+    if (tune->voices.empty()) return fail("no voices");
+    for (const Voice& v : tune->voices)
+        if (std::fabs(v.cursor - tune->voices[0].cursor) > 1e-6)
+            return fail("voice " + v.name + " is " + std::to_string(v.cursor) + " beats long, " +
+                        tune->voices[0].name + " " + std::to_string(tune->voices[0].cursor));
+    if (tune->voices[0].cursor <= 0) return fail("no notes");
+    return true;
+}
+
+// One note of an instrument at time t seconds after its start (d = its length).
+// Returns false once the note has died away.
+bool instrument(const std::string& kind, double hz, double d, double t, double* out) {
+    double w = TWO_PI * hz * t;
+    if (kind == "bell") {
+        if (t > d + 2.5) return false;
+        double attack = std::min(1.0, t / 0.003);
+        double tail = t > d + 2.4 ? (d + 2.5 - t) / 0.1 : 1.0;  // no click when it is cut
+        *out = attack * tail *
+               (std::exp(-t / 1.4) * std::sin(w) + 0.35 * std::exp(-t / 0.7) * std::sin(2 * w) +
+                0.12 * std::exp(-t / 0.35) * std::sin(3 * w) +
+                0.08 * std::exp(-t / 0.2) * std::sin(4.16 * w));
+        return true;
+    }
+    if (kind == "pad") {
+        if (t > d + 0.8) return false;
+        double env = std::min(1.0, t / 0.3) * (t < d ? 1.0 : std::exp(-(t - d) / 0.15));
+        double vib = 1.0 + 0.002 * std::sin(TWO_PI * 4.5 * t);
+        *out = env * (std::sin(w * vib) + 0.8 * std::sin(w * 1.004) + 0.25 * std::sin(2 * w));
+        return true;
+    }
+    // pluck
+    if (t > d + 0.5) return false;
+    double env = std::min(1.0, t / 0.004) * std::exp(-t / 0.9) * (t < d ? 1.0 : std::exp(-(t - d) / 0.08));
+    *out = env * (std::sin(w) + 0.45 * std::sin(2 * w) + 0.2 * std::sin(3 * w));
+    return true;
+}
+
+void render(const Tune& tune, RenderedTune* out) {
+    double beat = 60.0 / tune.tempo;
+    size_t length = static_cast<size_t>(std::lround(tune.voices[0].cursor * beat * RATE));
+    size_t tail = static_cast<size_t>(4 * RATE);
+    std::vector<float> s((length + tail) * 2, 0.0f);
+    for (const Voice& v : tune.voices) {
+        double left = v.gain * std::sqrt(0.5 * (1 - v.pan)), right = v.gain * std::sqrt(0.5 * (1 + v.pan));
+        for (const Note& n : v.notes) {
+            size_t start = static_cast<size_t>(std::lround(n.start * beat * RATE));
+            for (double hz : n.hz) {
+                for (size_t i = 0; start + i < length + tail; ++i) {
+                    double x;
+                    if (!instrument(v.instrument, hz, n.beats * beat, double(i) / RATE, &x)) break;
+                    s[(start + i) * 2] += static_cast<float>(x * left);
+                    s[(start + i) * 2 + 1] += static_cast<float>(x * right);
+                }
+            }
+        }
+    }
+    // A ping-pong echo half a beat apart gives the bells their room.
+    size_t delay = static_cast<size_t>(beat / 2 * RATE);
+    for (size_t i = delay; i < length + tail; ++i) {
+        s[i * 2] += 0.28f * s[(i - delay) * 2 + 1];
+        s[i * 2 + 1] += 0.28f * s[(i - delay) * 2];
+    }
+    if (tune.loop) {
+        // The loop point is the end: what still rings there sounds over the start.
+        for (size_t i = 0; i < tail * 2; ++i) s[i] += s[length * 2 + i];
+        s.resize(length * 2);
+    } else {
+        while (s.size() > length * 2 && std::fabs(s.back()) < 1e-4f) s.pop_back();
+        if (s.size() % 2) s.push_back(0);
+    }
+    float peak = 0;
+    for (float v : s) peak = std::max(peak, std::fabs(v));
+    if (peak > 0)
+        for (float& v : s) v *= 0.89f / peak;
+    out->samples = std::move(s);
+    out->loop = tune.loop ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Movies: generated pictures
+
+constexpr int MOVIE_W = 400;
+constexpr int MOVIE_H = 300;
+constexpr int MOVIE_FPS = 25;
+
+struct Segment {
+    double x0, y0, x1, y1;
+};
+
+double segment_distance(const Segment& s, double x, double y) {
+    double dx = s.x1 - s.x0, dy = s.y1 - s.y0;
+    double len2 = dx * dx + dy * dy;
+    double u = len2 > 0 ? std::clamp(((x - s.x0) * dx + (y - s.y0) * dy) / len2, 0.0, 1.0) : 0;
+    double px = s.x0 + u * dx - x, py = s.y0 + u * dy - y;
+    return std::sqrt(px * px + py * py);
+}
+
+void blend(uint8_t* p, double r, double g, double b, double a) {
+    p[0] = static_cast<uint8_t>(std::lround(p[0] + (b - p[0]) * a));
+    p[1] = static_cast<uint8_t>(std::lround(p[1] + (g - p[1]) * a));
+    p[2] = static_cast<uint8_t>(std::lround(p[2] + (r - p[2]) * a));
+    p[3] = 255;
+}
+
+// A six-armed snowflake on white, fading in and out.
+void logo_frame(double t, double seconds, std::vector<uint8_t>* f) {
+    std::fill(f->begin(), f->end(), 255);
+    double fade = std::min({1.0, t / 1.2, (seconds - t) / 1.2});
+    if (fade <= 0) return;
+    static std::vector<Segment> flake;
+    if (flake.empty()) {
+        const double cx = MOVIE_W / 2.0, cy = MOVIE_H / 2.0 - 10;
+        for (int arm = 0; arm < 6; ++arm) {
+            double a = arm * TWO_PI / 6 - TWO_PI / 4;
+            double ux = std::cos(a), uy = std::sin(a);
+            flake.push_back({cx, cy, cx + 78 * ux, cy + 78 * uy});
+            for (double at : {34.0, 56.0}) {
+                double len = at < 40 ? 20 : 14;
+                for (double side : {-1.0, 1.0}) {
+                    double b = a + side * TWO_PI / 8;
+                    flake.push_back({cx + at * ux, cy + at * uy, cx + at * ux + len * std::cos(b),
+                                     cy + at * uy + len * std::sin(b)});
+                }
+            }
+        }
+    }
+    double turn = 0.15 * t;  // a slow turn while it shows
+    for (int y = 40; y < 260; ++y)
+        for (int x = 100; x < 300; ++x) {
+            double rx = x - MOVIE_W / 2.0, ry = y - (MOVIE_H / 2.0 - 10);
+            double qx = MOVIE_W / 2.0 + rx * std::cos(turn) - ry * std::sin(turn);
+            double qy = MOVIE_H / 2.0 - 10 + rx * std::sin(turn) + ry * std::cos(turn);
+            double d = 1e9;
+            for (const Segment& s : flake) d = std::min(d, segment_distance(s, qx, qy));
+            double ring = std::fabs(std::sqrt(rx * rx + ry * ry) - 96);
+            double a = std::clamp(2.6 - d, 0.0, 1.0);
+            double a2 = std::clamp(1.3 - ring, 0.0, 1.0) * 0.6;
+            uint8_t* p = f->data() + (static_cast<size_t>(y) * MOVIE_W + x) * 4;
+            if (a2 > 0) blend(p, 150, 180, 220, a2 * fade);
+            if (a > 0) blend(p, 60, 110, 185, a * fade);
+        }
+}
+
+// Snow falling over a night ridge, from black and back to black.
+void snowfall_frame(double t, double seconds, std::vector<uint8_t>* f) {
+    double fade = std::clamp(std::min(t / 1.0, (seconds - t) / 1.0), 0.0, 1.0);
+    for (int y = 0; y < MOVIE_H; ++y) {
+        double k = double(y) / MOVIE_H;
+        for (int x = 0; x < MOVIE_W; ++x) {
+            uint8_t* p = f->data() + (static_cast<size_t>(y) * MOVIE_W + x) * 4;
+            double far_ridge = 175 + 18 * std::sin(x / 47.0 + 1.3) + 7 * std::sin(x / 13.0);
+            double near_ridge = 222 + 22 * std::sin(x / 71.0) + 6 * std::sin(x / 19.0 + 2);
+            double r = 18 + 40 * k, g = 24 + 50 * k, b = 52 + 62 * k;
+            if (y > far_ridge) r = 44, g = 54, b = 88;
+            if (y > near_ridge) r = 214 - 30 * k, g = 222 - 28 * k, b = 240 - 20 * k;
+            p[0] = static_cast<uint8_t>(b);
+            p[1] = static_cast<uint8_t>(g);
+            p[2] = static_cast<uint8_t>(r);
+            p[3] = 255;
+        }
+    }
+    uint32_t seed = 20261;
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return double((seed >> 8) & 0xFFFF) / 65536.0;
+    };
+    for (int i = 0; i < 260; ++i) {
+        double x0 = next() * MOVIE_W, y0 = next() * (MOVIE_H + 20), size = 0.7 + 2.0 * next();
+        double phase = next() * TWO_PI, sway = 4 + 10 * next();
+        double y = std::fmod(y0 + t * (12 + 16 * size), MOVIE_H + 20) - 10;
+        double x = x0 + sway * std::sin(t * 0.9 + phase);
+        for (int py = int(y - size - 1); py <= int(y + size + 1); ++py)
+            for (int px = int(x - size - 1); px <= int(x + size + 1); ++px) {
+                if (px < 0 || py < 0 || px >= MOVIE_W || py >= MOVIE_H) continue;
+                double d = std::hypot(px - x, py - y);
+                double a = std::clamp(size + 0.5 - d, 0.0, 1.0) * (0.55 + 0.15 * size);
+                if (a > 0) blend(f->data() + (static_cast<size_t>(py) * MOVIE_W + px) * 4, 245, 248, 255, a);
+            }
+    }
+    for (size_t i = 0; i < f->size(); i += 4)
+        for (int c = 0; c < 3; ++c) (*f)[i + c] = static_cast<uint8_t>(std::lround((*f)[i + c] * fade));
+}
+
+// The movie's sound: the start of a tune faded out, or a chime for the logo.
+std::vector<float> movie_sound(const std::string& kind, double seconds, const RenderedTune* tune) {
+    size_t n = static_cast<size_t>(seconds * RATE);
+    std::vector<float> s(n * 2, 0.0f);
+    if (tune) {
+        for (size_t i = 0; i < n && i * 2 + 1 < tune->samples.size(); ++i) {
+            double t = double(i) / RATE;
+            float fade = static_cast<float>(std::clamp(std::min(t / 0.5, (seconds - t) / 1.5), 0.0, 1.0));
+            s[i * 2] = tune->samples[i * 2] * fade;
+            s[i * 2 + 1] = tune->samples[i * 2 + 1] * fade;
+        }
+    } else if (kind == "logo") {
+        for (double hz : {1318.5, 1975.5}) {
+            for (size_t i = static_cast<size_t>(0.6 * RATE); i < n; ++i) {
+                double x;
+                if (!instrument("bell", hz, 1.0, double(i) / RATE - 0.6, &x)) break;
+                s[i * 2] += static_cast<float>(0.3 * x);
+                s[i * 2 + 1] += static_cast<float>(0.3 * x);
+            }
+        }
+    }
+    return s;
+}
+
+// ---------------------------------------------------------------------------------------
+// Recipes
+
+struct Recipe {
+    int line = 0;
+    std::string kind, output;
+    std::vector<std::string> args;
+};
+
+std::string host_of(const std::string& game_dir, const std::string& game_path) {
+    std::string rel = game_path;
+    std::replace(rel.begin(), rel.end(), '\\', '/');
+    return (fs::path(game_dir) / rel).string();
+}
+
+bool safe_output(const std::string& p) {
+    if (p.empty() || p[0] == '\\' || p[0] == '/' || p.find("..") != std::string::npos) return false;
+    return p.find(':') == std::string::npos;
+}
+
+bool up_to_date(const std::string& out, const std::vector<std::string>& sources) {
+    std::error_code ec;
+    auto t = fs::last_write_time(out, ec);
+    if (ec) return false;
+    for (const std::string& s : sources) {
+        auto ts = fs::last_write_time(s, ec);
+        if (ec || ts > t) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int render_tune_file(const std::string& path, RenderedTune* out, std::string* error) {
+    Tune tune;
+    if (!parse_tune(path, &tune, error)) return 0;
+    render(tune, out);
+    return 1;
+}
+
+int build_sounds(const std::string& content_dir, const std::string& game_dir, std::string* error) {
+    std::string sound_dir = (fs::path(content_dir) / "sound").string();
+    std::string recipes_path = (fs::path(sound_dir) / "sounds.txt").string();
+    std::ifstream in(recipes_path);
+    if (!in) {
+        *error = recipes_path + ": cannot read";
+        return 0;
+    }
+    std::vector<Recipe> recipes;
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::istringstream words(line);
+        Recipe r;
+        r.line = number;
+        if (!(words >> r.kind) || r.kind[0] == '#') continue;
+        std::string w;
+        if (!(words >> r.output) || !safe_output(r.output)) {
+            *error = recipes_path + ":" + std::to_string(number) + ": an output game path is needed";
+            return 0;
+        }
+        while (words >> w) r.args.push_back(w);
+        recipes.push_back(r);
+    }
+
+    char tmpl[] = "/tmp/orvinel_sound_XXXXXX";
+    if (!mkdtemp(tmpl)) {
+        *error = "cannot make a temporary folder";
+        return 0;
+    }
+    std::string tmp = tmpl;
+    int ok = 1;
+    for (const Recipe& r : recipes) {
+        std::string where = recipes_path + ":" + std::to_string(r.line) + ": ";
+        std::string out = host_of(game_dir, r.output);
+        std::vector<std::string> sources = {recipes_path};
+        if (r.kind == "tune") sources.push_back((fs::path(sound_dir) / (r.args.empty() ? "" : r.args[0])).string());
+        if (r.kind == "movie" && r.args.size() > 2) sources.push_back((fs::path(sound_dir) / r.args[2]).string());
+        if (up_to_date(out, sources)) continue;
+        std::error_code ec;
+        fs::create_directories(fs::path(out).parent_path(), ec);
+        std::string err;
+        bool done = false;
+        if (r.kind == "sox") {
+            std::vector<std::string> a = {"sox", "-n", "-r", "22050", "-c", "1", "-b", "16", out};
+            a.insert(a.end(), r.args.begin(), r.args.end());
+            done = run_program(a, {}, &err);
+        } else if (r.kind == "voice") {
+            if (r.args.size() < 3) {
+                err = "voice wants SPEED PITCH TEXT";
+            } else {
+                std::string text;
+                for (size_t i = 2; i < r.args.size(); ++i) text += (i > 2 ? " " : "") + r.args[i];
+                std::string raw = tmp + "/voice.wav";
+                done = run_program({"espeak-ng", "-v", "en", "-s", r.args[0], "-p", r.args[1], "-w", raw, text},
+                                   {}, &err) &&
+                       run_program({"sox", raw, "-r", "22050", "-c", "1", "-b", "16", out, "gain", "-n", "-3"},
+                                   {}, &err);
+            }
+        } else if (r.kind == "tune") {
+            RenderedTune tune;
+            std::string wav = tmp + "/tune.wav";
+            if (r.args.size() != 1) {
+                err = "tune wants a tune file";
+            } else if (render_tune_file(sound_dir + "/" + r.args[0], &tune, &err) &&
+                       write_wav(wav, tune.samples, &err)) {
+                std::vector<std::string> a = ffmpeg_args();
+                a.insert(a.end(), {"-i", wav, "-c:a", "libmp3lame", "-b:a", "160k", "-f", "mp3", out});
+                done = run_program(a, {}, &err);
+            }
+        } else if (r.kind == "movie") {
+            double seconds = r.args.size() >= 2 ? std::atof(r.args[1].c_str()) : 0;
+            if (r.args.size() < 2 || (r.args[0] != "logo" && r.args[0] != "snowfall") || seconds <= 0 ||
+                seconds > 120) {
+                err = "movie wants logo|snowfall SECONDS [TUNE]";
+            } else {
+                RenderedTune tune;
+                bool have_tune = r.args.size() > 2;
+                if (!have_tune || render_tune_file(sound_dir + "/" + r.args[2], &tune, &err)) {
+                    std::string wav = tmp + "/movie.wav";
+                    if (write_wav(wav, movie_sound(r.args[0], seconds, have_tune ? &tune : nullptr), &err)) {
+                        std::vector<std::string> a = ffmpeg_args();
+                        a.insert(a.end(), {"-f", "rawvideo", "-pix_fmt", "bgra", "-s",
+                                           std::to_string(MOVIE_W) + "x" + std::to_string(MOVIE_H), "-r",
+                                           std::to_string(MOVIE_FPS), "-i", "pipe:0", "-i", wav, "-c:v",
+                                           "mpeg4", "-q:v", "3", "-pix_fmt", "yuv420p", "-c:a", "libmp3lame",
+                                           "-b:a", "128k", "-shortest", "-f", "avi", out});
+                        std::string kind = r.args[0];
+                        int frames = static_cast<int>(seconds * MOVIE_FPS);
+                        done = run_program(
+                            a,
+                            [&](int fd) {
+                                std::vector<uint8_t> f(static_cast<size_t>(MOVIE_W) * MOVIE_H * 4);
+                                for (int i = 0; i < frames; ++i) {
+                                    double t = double(i) / MOVIE_FPS;
+                                    if (kind == "logo") logo_frame(t, seconds, &f);
+                                    else snowfall_frame(t, seconds, &f);
+                                    if (!write_fd(fd, f.data(), f.size())) return false;
+                                }
+                                return true;
+                            },
+                            &err);
+                    }
+                }
+            }
+        } else {
+            err = "unknown recipe '" + r.kind + "' (sox, voice, tune or movie)";
+        }
+        if (!done) {
+            *error = where + err;
+            fs::remove(out, ec);  // no half-made file stays to look up to date
+            ok = 0;
+            break;
+        }
+        std::printf("sound: %s\n", r.output.c_str());
+    }
+    std::error_code ec;
+    fs::remove_all(tmp, ec);
+    return ok;
+}

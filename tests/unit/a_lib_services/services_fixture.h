@@ -61,21 +61,27 @@ inline std::string build_archive(const std::vector<RawMember>& members) {
     return out;
 }
 
-// A fresh folder as the file root for each test.
+// A fresh folder for each test, as the file root and as the working directory (where
+// "log.txt" goes).
 class ServicesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         char tmpl[] = "/tmp/orv_services_XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         root_ = tmpl;
+        old_cwd_ = fs::current_path();
+        fs::current_path(root_);
         set_file_root(root_.c_str());
     }
     void TearDown() override {
         set_file_root("");
+        fs::current_path(old_cwd_);
         std::error_code ec;
         fs::remove_all(root_, ec);
     }
+    std::string log_text() const { return bytes_of(root_ / "log.txt"); }
     fs::path root_;
+    fs::path old_cwd_;
 };
 
 // Reads a whole handle (plain or member).

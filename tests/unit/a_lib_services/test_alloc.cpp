@@ -4,18 +4,22 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "a_lib/a_util.h"
 #include "newlib/tools.h"
+#include "services_fixture.h"
 
 namespace {
 
-TEST(Alloc, ZeroSizeBlocksAreUniqueAndCountTheHeader) {
+// Each test runs in its own folder, where failures write their "log.txt" lines.
+using Alloc = ServicesTest;
+using Log = ServicesTest;
+
+TEST_F(Alloc, ZeroSizeBlocksAreUniqueAndCountTheHeader) {
     AllocCounters before = alloc_counters();
     void* a = A_ALLOC(0);
     void* b = A_ALLOC(0);
@@ -34,7 +38,7 @@ TEST(Alloc, ZeroSizeBlocksAreUniqueAndCountTheHeader) {
     EXPECT_EQ(A_FREE(b), 1);
 }
 
-TEST(Alloc, SizesAndBlocksAreUsable) {
+TEST_F(Alloc, SizesAndBlocksAreUsable) {
     AllocCounters before = alloc_counters();
     char* p = static_cast<char*>(A_ALLOC(1000));
     ASSERT_NE(p, nullptr);
@@ -46,18 +50,21 @@ TEST(Alloc, SizesAndBlocksAreUsable) {
     EXPECT_EQ(alloc_counters().free_size - before.free_size, 1008);
 }
 
-TEST(Alloc, NegativeSizeFails) {
+TEST_F(Alloc, NegativeSizeFails) {
     AllocCounters before = alloc_counters();
     testing::internal::CaptureStderr();
+    const int line = __LINE__ + 1;
     EXPECT_EQ(A_ALLOC(-5), nullptr);
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("alloc failure"), std::string::npos) << err;
     EXPECT_NE(err.find("size=-5"), std::string::npos) << err;
     EXPECT_EQ(alloc_counters().alloc_count, before.alloc_count);
     EXPECT_EQ(alloc_or_retry(-1), nullptr);
+    EXPECT_EQ(log_text(), "error!! a_alloc(-5," + std::string(__FILE__) + "," +
+                              std::to_string(line) + ")\nerror!! alloc_or_retry(-1)\n");
 }
 
-TEST(Alloc, DoubleAndForeignFreesChangeNothing) {
+TEST_F(Alloc, DoubleAndForeignFreesChangeNothing) {
     void* p = A_ALLOC(24);
     ASSERT_NE(p, nullptr);
     ASSERT_EQ(A_FREE(p), 1);
@@ -77,9 +84,14 @@ TEST(Alloc, DoubleAndForeignFreesChangeNothing) {
         EXPECT_EQ(after.free_count, before.free_count);
         EXPECT_EQ(after.free_size, before.free_size);
     }
+    std::string log = log_text();
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
+    EXPECT_EQ(log.rfind("error!! a_free1(", 0), 0u) << log;
+    EXPECT_NE(log.find("test_alloc.cpp,"), std::string::npos) << log;
+    EXPECT_NE(log.find(") size:0\n"), std::string::npos) << log;
 }
 
-TEST(Alloc, AllocOrRetryGivesABlock) {
+TEST_F(Alloc, AllocOrRetryGivesABlock) {
     void* p = alloc_or_retry(64);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(block_size(p), 64);
@@ -116,24 +128,12 @@ TEST(AllocDeathTest, BalancedRunShowsNothing) {
         testing::ExitedWithCode(0), "^done\n$");
 }
 
-TEST(Log, LinesAreAppendedOneByOne) {
-    char tmpl[] = "/tmp/orv_log_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    std::filesystem::path old = std::filesystem::current_path();
-    std::filesystem::current_path(tmpl);
+TEST_F(Log, LinesAreAppendedOneByOne) {
     write_log("first %d", 1);
     // Opened and closed per line: the first line is on disk before the second is written.
-    {
-        std::ifstream in("log.txt");
-        std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(all, "first 1\n");
-    }
+    EXPECT_EQ(log_text(), "first 1\n");
     write_log("second %s", "two");
-    std::ifstream in("log.txt");
-    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(all, "first 1\nsecond two\n");
-    std::filesystem::current_path(old);
-    std::filesystem::remove_all(tmpl);
+    EXPECT_EQ(log_text(), "first 1\nsecond two\n");
 }
 
 TEST(SpinLock, MakesAnUpdateExclusive) {

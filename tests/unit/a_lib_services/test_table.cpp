@@ -57,6 +57,7 @@ TEST_F(Table, MissingOrOversizedFilesAreEmptyTables) {
     EXPECT_EQ(t.Load("big.txt"), 1);
     EXPECT_EQ(t.Rows(), 0);
     EXPECT_EQ(alloc_counters().live_count, before.live_count);
+    EXPECT_EQ(log_text(), "table too large: big.txt (5001 x 10001)\n");
 }
 
 TEST_F(Table, LoadsFromAnArchiveAndReloads) {

@@ -38,9 +38,11 @@ void trace_request(const DisplayRequest& req) {
     plat::trace("request", "%s", text);
 }
 
-void start_seek(PlayScreen& ps) {
+// Seeking starts for the label in seek_label; `asked` is the name as the script wrote it,
+// for the message when nothing of it is left to look for.
+void start_seek(PlayScreen& ps, const char* asked) {
     if (ps.seek_label[0] == '\0') {
-        abandon_story(ps, "Label not found: %s", "");
+        abandon_story(ps, "Label not found: %s", asked);
         return;
     }
     ps.seeking = 1;
@@ -154,7 +156,7 @@ void abandon_story(PlayScreen& ps, const char* format, const char* detail) {
 
 void jump_to(PlayScreen& ps, const char* label) {
     trim_label(label ? label : "", ps.seek_label, sizeof(ps.seek_label));
-    start_seek(ps);
+    start_seek(ps, label ? label : "");
 }
 
 void copy_arg(DisplayRequest& req, int slot, const ParsedLine& line, int i) {
@@ -313,7 +315,7 @@ SCRIPT_COMMAND(cmd_switch) {
     }
     script_services().mark_chosen(ps.choice_table_cursor, chosen_text, ps.seek_label);
     ps.choice_table_cursor = static_cast<uint16_t>(ps.choice_table_cursor + n);
-    start_seek(ps);
+    start_seek(ps, ps.seek_label);
 }
 
 SCRIPT_COMMAND(cmd_case) {

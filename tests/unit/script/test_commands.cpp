@@ -25,7 +25,7 @@ void expect_request(const DisplayRequest& req, const RequestCase& c) {
     }
 }
 
-TEST(Requests, EachFamilyBuildsItsRequest) {
+TEST(ScriptRequests, EachFamilyBuildsItsRequest) {
     const RequestCase cases[] = {
         {"OVL_INIT", REQ_ENDING_START, {}},
         {"OVL_EXIT", REQ_ENDING_END, {}},
@@ -64,7 +64,7 @@ TEST(Requests, EachFamilyBuildsItsRequest) {
     }
 }
 
-TEST(Characters, DefaultPositionKeepsAShownSlot) {
+TEST(ScriptCharacters, DefaultPositionKeepsAShownSlot) {
     ScriptRig rig;
     EXPECT_STREQ(rig.exec("CHR_DSP,ch_a").text(2), "320");
     rig.ps.layers[0].visible = 1;
@@ -81,7 +81,7 @@ TEST(Characters, DefaultPositionKeepsAShownSlot) {
     EXPECT_STREQ(req.text(8), "512");
 }
 
-TEST(Characters, CommandsWithoutRequests) {
+TEST(ScriptCharacters, CommandsWithoutRequests) {
     ScriptRig rig;
     rig.exec("CHR_POS1,64,8");
     EXPECT_EQ(rig.ps.layers[1].x, -320);
@@ -114,7 +114,7 @@ TEST(Characters, CommandsWithoutRequests) {
     EXPECT_EQ(rig.ps.layers[1].visible, 0);
 }
 
-TEST(Quakes, ValuesOfTheTable) {
+TEST(ScriptQuakes, ValuesOfTheTable) {
     struct Case {
         const char* line;
         int velocity, width;
@@ -143,7 +143,7 @@ TEST(Quakes, ValuesOfTheTable) {
     }
 }
 
-TEST(Fades, FilterColours) {
+TEST(ScriptFades, FilterColours) {
     struct Case {
         const char* line;
         uint32_t colour;
@@ -174,7 +174,7 @@ TEST(Fades, FilterColours) {
     EXPECT_EQ(rig.ps.overlay_a, 0);
 }
 
-TEST(Fades, FadeCommandsSetCountersAndColours) {
+TEST(ScriptFades, FadeCommandsSetCountersAndColours) {
     ScriptRig rig;
     ASSERT_TRUE(rig.ps.fade_surface.Create(800, 600, 32));
     rig.ps.overlay_b = 1;
@@ -225,7 +225,7 @@ TEST(Fades, FadeCommandsSetCountersAndColours) {
     EXPECT_EQ(rig.ps.fade_length, 50);
 }
 
-TEST(Fades, ColourlessFadeOutIsLeftOutDuringASnowstorm) {
+TEST(ScriptFades, ColourlessFadeOutIsLeftOutDuringASnowstorm) {
     ScriptRig rig;
     rig.exec("EFF_SNOWSTORM_L1");
     rig.ps.fade_counter = 7;
@@ -240,7 +240,7 @@ TEST(Fades, ColourlessFadeOutIsLeftOutDuringASnowstorm) {
     EXPECT_TRUE(rig.called("snapshot"));
 }
 
-TEST(Fades, FlashDefaults) {
+TEST(ScriptFades, FlashDefaults) {
     ScriptRig rig;
     rig.exec("FLASH,30");
     EXPECT_EQ(rig.ps.fade_colour, 0xFFFFFFFFu);
@@ -255,7 +255,7 @@ TEST(Fades, FlashDefaults) {
     EXPECT_EQ(rig.ps.flash_back_length, 10);
 }
 
-TEST(Window, StylesAndModes) {
+TEST(ScriptWindow, StylesAndModes) {
     const std::pair<const char*, int> styles[] = {
         {"WIN_COL,WIN_VAMERE", 1},
         {"WIN_COL,WIN_DORMEK", 2},
@@ -289,7 +289,7 @@ TEST(Window, StylesAndModes) {
     EXPECT_EQ(rig.keys_enabled, 0);
 }
 
-TEST(Backgrounds, TransitionFields) {
+TEST(ScriptBackgrounds, TransitionFields) {
     ScriptRig rig;
     rig.exec("BG_UV_INIT,60");
     EXPECT_EQ(background_step(rig.ps).total_steps, 50);
@@ -313,7 +313,7 @@ TEST(Backgrounds, TransitionFields) {
     EXPECT_EQ(rig.ps.background_transition, 1);
 }
 
-TEST(Effects, SlotsAndSnowstorms) {
+TEST(ScriptEffects, SlotsAndSnowstorms) {
     ScriptRig rig;
     // A snowstorm preset restarts the flakes only when none runs yet.
     rig.exec("EFF_SNOWSTORM_R2");
@@ -357,7 +357,7 @@ TEST(Effects, SlotsAndSnowstorms) {
     EXPECT_EQ(pixel, 0xFFFF8800u);
 }
 
-TEST(Sound, EffectsMusicAndMovies) {
+TEST(ScriptSound, EffectsMusicAndMovies) {
     ScriptRig rig;
     option_settings.se_volume = 40;
     rig.exec("SE_STA,door");
@@ -390,7 +390,7 @@ TEST(Sound, EffectsMusicAndMovies) {
     EXPECT_EQ(rig.ps.picture_movie, 0);
 }
 
-TEST(Marks, TipsAndPictures) {
+TEST(ScriptMarks, TipsAndPictures) {
     ScriptRig rig;
     tips_met[7] = 0;
     rig.exec("TIPS_FLG,7");

@@ -7,7 +7,7 @@
 
 namespace {
 
-TEST(FixtureScript, EveryCommandRunsThrough) {
+TEST(ScriptFixture, EveryCommandRunsThrough) {
     ScriptRig rig;
     set_file_root(ORV_FIXTURES_DIR "/scripts");
     set_flag("LF_04", 0);

@@ -7,7 +7,7 @@
 
 namespace {
 
-TEST(Seek, JumpBackFindsTheLabelAfterTheWrap) {
+TEST(ScriptSeek, JumpBackFindsTheLabelAfterTheWrap) {
     ScriptRig rig;
     rig.write_script("T1", {
                                "RSET,LR_P01,0",
@@ -39,7 +39,7 @@ TEST(Seek, JumpBackFindsTheLabelAfterTheWrap) {
     EXPECT_EQ(label_runs, 1);
 }
 
-TEST(Seek, LabelLinesMatchByTheLabelRule) {
+TEST(ScriptSeek, LabelLinesMatchByTheLabelRule) {
     const std::pair<const char*, bool> cases[] = {
         {"ABC:", true}, {"ABC,", true}, {"ABC", true}, {"ABCD", false}, {" ABC", false},
     };
@@ -61,7 +61,7 @@ TEST(Seek, LabelLinesMatchByTheLabelRule) {
     }
 }
 
-TEST(Seek, MissingLabelStopsInAFileEndingInEos) {
+TEST(ScriptSeek, MissingLabelStopsInAFileEndingInEos) {
     ScriptRig rig;
     rig.write_script("T1", {"GOTO,NOWHERE", "MES,'x'", "EOS"});
     rig.start("T1");
@@ -71,7 +71,56 @@ TEST(Seek, MissingLabelStopsInAFileEndingInEos) {
     EXPECT_TRUE(rig.ps.leaving);
 }
 
-TEST(Seek, WrapResetsTheChoiceCursorToTheChapter) {
+TEST(ScriptSeek, LabelWithNothingLeftAfterTrimmingIsNotSearched) {
+    ScriptRig rig;
+    rig.exec("GOTO,abc");
+    ASSERT_EQ(rig.boxes.size(), 1u);
+    EXPECT_EQ(rig.boxes[0], "Label not found: abc");
+    EXPECT_EQ(rig.ps.seeking, 0);
+    EXPECT_TRUE(rig.ps.leaving);
+}
+
+TEST(ScriptReading, ScriptWithoutEndEndsInsteadOfRepeatingItsLastLine) {
+    ScriptRig rig;
+    rig.write_script("T1", {"RSET,LR_P00,1", "MES,'last'"});
+    rig.start("T1");
+    rig.run(20);
+    int messages = 0;
+    for (const DisplayRequest& req : rig.requests)
+        messages += req.code == REQ_MESSAGE;
+    EXPECT_EQ(messages, 1);
+    EXPECT_TRUE(rig.ps.leaving);
+    EXPECT_EQ(rig.executed.back().text, "END");
+}
+
+TEST(ScriptReading, CommentsAreCutWhenALineIsRead) {
+    ScriptRig rig;
+    rig.write_script("T1", {"WAIT,30 // pause", "END"});
+    rig.start("T1");
+    EXPECT_STREQ(rig.ps.read_buffer, "WAIT,30 ");
+    EXPECT_EQ(rig.ps.line_number, 1);
+    rig.run(1);
+    EXPECT_EQ(rig.ps.wait_duration, 500);
+}
+
+TEST(ScriptReading, PostReadStepDropsTheMessageWhenAsked) {
+    ScriptRig rig;
+    rig.write_script("T1", {"RSET,LR_P00,1", "RSET,LR_P00,2", "END"});
+    rig.start("T1");
+    MessageLine& line = rig.ps.message_lines.emplace_back();
+    line.spots.emplace_back();
+    rig.ps.keyword_spots.push_back(&line.spots.back());
+    rig.ps.clear_message_next = 0;
+    read_next_line(rig.ps);
+    EXPECT_EQ(rig.ps.message_lines.size(), 1u);
+    rig.ps.clear_message_next = 1;
+    read_next_line(rig.ps);
+    EXPECT_TRUE(rig.ps.message_lines.empty());
+    EXPECT_TRUE(rig.ps.keyword_spots.empty());
+    EXPECT_EQ(rig.ps.line_number, 3);
+}
+
+TEST(ScriptSeek, WrapResetsTheChoiceCursorToTheChapter) {
     ScriptRig rig;
     rig.write_script("T1", {"FIRST:", "RADD,LR_P00,1", "IF_SMALL,LR_P00,2,FIRST", "END"});
     rig.start("T1");
@@ -82,7 +131,7 @@ TEST(Seek, WrapResetsTheChoiceCursorToTheChapter) {
     EXPECT_EQ(rig.ps.choice_table_cursor, choice_start_rows[0] & 0xFFFF);
 }
 
-TEST(Waits, WaitRunsOnceAtATime) {
+TEST(ScriptWaits, WaitRunsOnceAtATime) {
     ScriptRig rig;
     rig.exec("WAIT,60");
     EXPECT_TRUE(rig.ps.waiting);
@@ -94,7 +143,7 @@ TEST(Waits, WaitRunsOnceAtATime) {
     EXPECT_EQ(rig.ps.wait_start, 1000u);
 }
 
-TEST(Waits, TimerWaitsFromOneTimePointToTheNext) {
+TEST(ScriptWaits, TimerWaitsFromOneTimePointToTheNext) {
     ScriptRig rig;
     rig.ps.clear_message_next = 0;
     rig.exec("TIMER_REST");
@@ -110,7 +159,7 @@ TEST(Waits, TimerWaitsFromOneTimePointToTheNext) {
     EXPECT_EQ(rig.ps.wait_duration, 60000);
 }
 
-TEST(Arithmetic, RegistersChangeAsWritten) {
+TEST(ScriptArithmetic, RegistersChangeAsWritten) {
     struct Case {
         std::vector<std::string> lines;
         const char* name;
@@ -137,7 +186,7 @@ TEST(Arithmetic, RegistersChangeAsWritten) {
     }
 }
 
-TEST(Arithmetic, RandomValuesComeFromTheSecondsSeed) {
+TEST(ScriptArithmetic, RandomValuesComeFromTheSecondsSeed) {
     ScriptRig rig;
     rig.exec("RRND,LR_RND,6");
     int first = get_flag("LR_RND");
@@ -160,7 +209,7 @@ TEST(Arithmetic, RandomValuesComeFromTheSecondsSeed) {
     }
 }
 
-TEST(Conditions, JumpOnlyWhenTheConditionHolds) {
+TEST(ScriptConditions, JumpOnlyWhenTheConditionHolds) {
     struct Case {
         const char* line;
         bool jumps;
@@ -191,7 +240,7 @@ TEST(Conditions, JumpOnlyWhenTheConditionHolds) {
     }
 }
 
-TEST(Choices, ConditionOtherThanOneDropsTheRow) {
+TEST(ScriptChoices, ConditionOtherThanOneDropsTheRow) {
     ScriptRig rig;
     set_flag("LF_04", 2);
     set_flag("LF_05", 1);
@@ -215,7 +264,7 @@ TEST(Choices, ConditionOtherThanOneDropsTheRow) {
     EXPECT_EQ(rig.ps.choice_list_count, 2);
 }
 
-TEST(Choices, DroppedFirstRowShiftsTheShownRowsButNotTheNumbers) {
+TEST(ScriptChoices, DroppedFirstRowShiftsTheShownRowsButNotTheNumbers) {
     ScriptRig rig;
     set_flag("LF_04", 0);
     rig.write_script("T1", {
@@ -253,7 +302,7 @@ TEST(Choices, DroppedFirstRowShiftsTheShownRowsButNotTheNumbers) {
     EXPECT_EQ(rig.ps.choice_count, 3);
 }
 
-TEST(Choices, CaseOutsideSwitchOnlySetsTheLabel) {
+TEST(ScriptChoices, CaseOutsideSwitchOnlySetsTheLabel) {
     ScriptRig rig;
     rig.exec("CASE,0,SOMEWHERE:");
     EXPECT_STREQ(rig.ps.seek_label, "SOMEWHERE");
@@ -337,7 +386,7 @@ TEST(ScriptChanges, EndTextResumesAtTheSavePoint) {
     EXPECT_EQ(rig.executed.back().line_number, 1);
 }
 
-TEST(Messages, SpeakerNameAndText) {
+TEST(ScriptMessages, SpeakerNameAndText) {
     ScriptRig rig;
     rig.ps.name_changed = 0;
     DisplayRequest req = rig.exec("MES,'text only'");

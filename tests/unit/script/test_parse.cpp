@@ -22,7 +22,7 @@ struct ParseCase {
     Tokens tokens;
 };
 
-TEST(ParseLine, SplitsAndCleansTokens) {
+TEST(ScriptParseLine, SplitsAndCleansTokens) {
     const ParseCase cases[] = {
         // A message keeps its spaces; the comma still splits.
         {"MES,'a, b'", {"MES", "a", " b"}},
@@ -48,7 +48,7 @@ TEST(ParseLine, SplitsAndCleansTokens) {
         EXPECT_EQ(tokens_of(c.line), c.tokens) << c.line;
 }
 
-TEST(ParseLine, MessageFlagFollowsTheRawWord) {
+TEST(ScriptParseLine, MessageFlagFollowsTheRawWord) {
     ParsedLine parsed;
     parse_line("MESSAGE,x", &parsed);
     EXPECT_EQ(parsed.message, 1);
@@ -57,7 +57,7 @@ TEST(ParseLine, MessageFlagFollowsTheRawWord) {
     EXPECT_STREQ(parsed.raw0, " MES");
 }
 
-TEST(ParseLine, LimitsHold) {
+TEST(ScriptParseLine, LimitsHold) {
     // At most 16 tokens.
     std::string many = "CMD";
     for (int i = 1; i < 30; ++i)
@@ -84,7 +84,7 @@ TEST(ParseLine, LimitsHold) {
     EXPECT_EQ(std::string(parsed.tokens[1]).size(), 252u);
 }
 
-TEST(ParseLine, NumbersReadLikeAtoi) {
+TEST(ScriptParseLine, NumbersReadLikeAtoi) {
     const std::pair<const char*, int> cases[] = {
         {"30", 30}, {" -12x", -12}, {"+7", 7}, {"abc", 0}, {"", 0}, {"99999999999", 2147483647},
     };
@@ -95,7 +95,7 @@ TEST(ParseLine, NumbersReadLikeAtoi) {
     EXPECT_EQ(parsed.num(1), 0); // missing
 }
 
-TEST(Labels, TrimmingRemovesTrailingNonLabelCharacters) {
+TEST(ScriptLabels, TrimmingRemovesTrailingNonLabelCharacters) {
     const std::pair<const char*, const char*> cases[] = {
         {"ABC:", "ABC"}, {"ABC", "ABC"},   {"SCENE2:", "SCENE2"}, {"ABCd", "ABC"},
         {"abc", ""},     {" ABC", " ABC"}, {"A_1-", "A_1"},
@@ -107,7 +107,7 @@ TEST(Labels, TrimmingRemovesTrailingNonLabelCharacters) {
     }
 }
 
-TEST(CommandTable, MatchesWholeWordsExactly) {
+TEST(ScriptCommandTable, MatchesWholeWordsExactly) {
     ASSERT_NE(find_command("BG_DSP"), nullptr);
     EXPECT_STREQ(find_command("BG_DSP")->word, "BG_DSP");
     EXPECT_STREQ(find_command("BG_DSPEX")->word, "BG_DSPEX");

@@ -46,7 +46,9 @@ void fold_upper(const char* in, char* out, int room) {
     out[i] = 0;
 }
 
-int layer_bits_for(const Surface* target) { return target->bits == 32 ? 32 : 24; }
+int layer_bits_for(const Surface* target) {
+    return target->bits == 32 ? 32 : 24;
+}
 
 // Makes both layers match the cell and the target; 1 when they already did.
 int layers_ready(int cell, const Surface* target) {
@@ -87,7 +89,8 @@ void fill_colour_layer(const Rect& box, uint32_t colour, int alpha) {
             uint8_t* out = g_colour_layer.rows[r] + box.left * 4;
             uint32_t row[kMaxCell];
             if (alpha == 255) {
-                for (int c = 0; c < n; c++) row[c] = cov[c] ? (rgb | uint32_t{cov[c]} << 24) : 0;
+                for (int c = 0; c < n; c++)
+                    row[c] = cov[c] ? (rgb | uint32_t{cov[c]} << 24) : 0;
             } else {
                 for (int c = 0; c < n; c++) {
                     const uint32_t w = (weight * cov[c]) >> 8;
@@ -128,7 +131,7 @@ bool cell_visible(const Surface* s, int x, int y, int cell) {
            y + cell > s->clip_top;
 }
 
-}  // namespace
+} // namespace
 
 void encode_font_description(int cell, int mode, uint8_t out[FONT_DESCRIPTION_BYTES]) {
     put_le32(out, cell);
@@ -191,8 +194,7 @@ void Font::Close() {
     cache.Close();
 }
 
-int Font::DrawText(Surface* surface, int x, int y, const char* text, uint32_t colour,
-                   int alpha) {
+int Font::DrawText(Surface* surface, int x, int y, const char* text, uint32_t colour, int alpha) {
     if (!surface || !text || (surface->bits != 16 && surface->bits != 32)) return x;
     g_string_lock.acquire(".f2.");
     const int made = open && create_layers(cell, surface);
@@ -204,11 +206,12 @@ int Font::DrawText(Surface* surface, int x, int y, const char* text, uint32_t co
             continue;
         }
         const int n = font_char_bytes(mode, p);
-        if (n == 0) break;  // a lead byte cut off by the end of the text
+        if (n == 0) break; // a lead byte cut off by the end of the text
         const int code = n == 2 ? p[0] * 256 + p[1] : p[0];
         // A cell wholly outside the clip would blit nothing (text is redrawn once per
         // dirty rectangle, so most cells usually are).
-        if (made && cell_visible(surface, x, y, cell)) DrawGlyph(surface, x, y, code, colour, alpha);
+        if (made && cell_visible(surface, x, y, cell))
+            DrawGlyph(surface, x, y, code, colour, alpha);
         x += (cell * n + 1) / 2;
         p += n;
     }

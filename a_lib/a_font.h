@@ -29,15 +29,17 @@ int decode_font_description(const uint8_t* bytes, int size, int* cell, int* mode
 int font_char_bytes(int mode, const unsigned char* p);
 
 // The colour-layer alpha of a glyph pixel of coverage v drawn at alpha (0-255).
-inline int glyph_alpha(int alpha, int v) { return alpha == 255 ? v : ((alpha + 1) * v) >> 8; }
+inline int glyph_alpha(int alpha, int v) {
+    return alpha == 255 ? v : ((alpha + 1) * v) >> 8;
+}
 
 class Font {
-public:
+  public:
     int32_t cell = 0;
     int32_t mode = 0;
     PictureCache cache;
     int32_t open = 0;
-    char name[256] = {};  // F folded to upper case
+    char name[256] = {}; // F folded to upper case
 
     // Opens font F (a game path without extension) with a glyph cache of slot_count slots
     // of automatic size. Opening the font already open under the same name does nothing.

@@ -28,8 +28,10 @@ namespace {
 std::vector<int> big5_codes() {
     std::vector<int> codes;
     for (int lead = 0xA4; lead <= 0xF9; lead++) {
-        for (int trail = 0x40; trail <= 0x7E; trail++) codes.push_back(lead * 256 + trail);
-        for (int trail = 0xA1; trail <= 0xFE; trail++) codes.push_back(lead * 256 + trail);
+        for (int trail = 0x40; trail <= 0x7E; trail++)
+            codes.push_back(lead * 256 + trail);
+        for (int trail = 0xA1; trail <= 0xFE; trail++)
+            codes.push_back(lead * 256 + trail);
     }
     return codes;
 }
@@ -42,12 +44,14 @@ std::vector<uint8_t> synthetic_glyph(int code, int w, int h) {
     for (int s = 0; s < 6; s++) {
         const bool across = next() & 1;
         const int at = static_cast<int>(next() % static_cast<unsigned>(across ? h : w));
-        const int from = static_cast<int>(next() % 8), to = (across ? w : h) - static_cast<int>(next() % 8);
+        const int from = static_cast<int>(next() % 8),
+                  to = (across ? w : h) - static_cast<int>(next() % 8);
         for (int i = from; i < to; i++) {
             for (int d = -1; d <= 1; d++) {
                 const int a = at + d;
                 if (a < 0 || a >= (across ? h : w)) continue;
-                uint8_t& p = across ? px[static_cast<size_t>(a) * w + i] : px[static_cast<size_t>(i) * w + a];
+                uint8_t& p = across ? px[static_cast<size_t>(a) * w + i]
+                                    : px[static_cast<size_t>(i) * w + a];
                 const uint8_t v = d == 0 ? 255 : 96;
                 if (v > p) p = v;
             }
@@ -57,7 +61,11 @@ std::vector<uint8_t> synthetic_glyph(int code, int w, int h) {
 }
 
 struct BenchFont {
+    ~BenchFont() {
+        if (temporary) std::filesystem::remove_all(dir);
+    }
     std::string dir;
+    bool temporary = false;
     std::vector<int> codes;
     Surface screen;
     bool ready = false;
@@ -67,7 +75,7 @@ BenchFont& bench_font() {
     static BenchFont f;
     if (f.ready) return f;
     plat::Options options;
-    options.headless = true;  // a clock that moves while the cache spins on it
+    options.headless = true; // a clock that moves while the cache spins on it
     plat::platform_init(options);
     f.codes = big5_codes();
     const char* game_dir = std::getenv("ORV_GAME_DIR");
@@ -76,11 +84,13 @@ BenchFont& bench_font() {
     } else {
         char tmpl[] = "/tmp/orv_bench_text_XXXXXX";
         f.dir = mkdtemp(tmpl);
+        f.temporary = true;
         set_file_root(f.dir.c_str());
         const int count = f.codes.back() + 1;
         std::vector<PictureImage> images(static_cast<size_t>(count));
         std::vector<std::vector<uint8_t>> pixels(static_cast<size_t>(count));
-        for (PictureImage& im : images) im.present = 0;
+        for (PictureImage& im : images)
+            im.present = 0;
         for (int code : f.codes) {
             pixels[code] = synthetic_glyph(code, 24, 26);
             PictureImage& im = images[code];
@@ -108,7 +118,7 @@ BenchFont& bench_font() {
         std::fprintf(stderr, "bench_text: the font does not open\n");
     f.screen.Create(800, 600, 32);
     set_screen_surface(&f.screen);
-    set_full_redraw(1);  // one pass per draw, clipped to the text
+    set_full_redraw(1); // one pass per draw, clipped to the text
     use_font(FONT_28);
     f.ready = true;
     return f;
@@ -133,7 +143,7 @@ void draw_shadowed_row(const std::string& row) {
 void BM_ShadowedRowWarm(benchmark::State& state) {
     BenchFont& f = bench_font();
     const std::string row = row_of(f.codes, 0);
-    draw_shadowed_row(row);  // fills the cache
+    draw_shadowed_row(row); // fills the cache
     for (auto _ : state) {
         draw_shadowed_row(row);
         benchmark::DoNotOptimize(f.screen.pixels);
@@ -172,4 +182,4 @@ void BM_DrawTextWarm(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawTextWarm);
 
-}  // namespace
+} // namespace

@@ -60,7 +60,7 @@ void draw_wrapped_once(Surface* screen, void* context) {
     }
 }
 
-}  // namespace
+} // namespace
 
 const char* game_font_path(int which) {
     return which >= 0 && which < GAME_FONT_COUNT ? kFontPaths[which] : "";
@@ -78,10 +78,13 @@ int open_game_fonts() {
 }
 
 void close_game_fonts() {
-    for (Font& f : g_fonts) f.Close();
+    for (Font& f : g_fonts)
+        f.Close();
 }
 
-FontRef* current_font() { return &g_current; }
+FontRef* current_font() {
+    return &g_current;
+}
 
 void use_font(int which) {
     if (which < 0 || which >= GAME_FONT_COUNT) return;

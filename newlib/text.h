@@ -14,7 +14,7 @@ constexpr int GAME_FONT_SLOTS = 5120;
 
 // "font\\circle32_5", "font\\circle28_5", "font\\circle24_5", "font\\circle20_5".
 const char* game_font_path(int which);
-Font* game_font(int which);  // null for an unknown number
+Font* game_font(int which); // null for an unknown number
 // Opens the four fonts; 1 when all opened (a font that cannot be opened stays closed and
 // draws nothing).
 int open_game_fonts();
@@ -22,8 +22,8 @@ void close_game_fonts();
 
 // A font reference: screens point its font at one of the game fonts before drawing.
 struct FontRef {
-    int32_t size = 0;      // the cell size of the font in use, for the caller's layout
-    Font* font = nullptr;  // the font the text functions draw with
+    int32_t size = 0;     // the cell size of the font in use, for the caller's layout
+    Font* font = nullptr; // the font the text functions draw with
 };
 
 // The process-wide current font reference, and making a game font current in it.

@@ -25,7 +25,7 @@ const unsigned char kRightBracket[2] = {0xA1, 0x7A};
 // pixels apart; the frameless rows 42 pixels apart with 52 bytes.
 constexpr int kBoxRowBytes = 50;
 constexpr int kRowsRowBytes = 52;
-constexpr int kByteWidth = 14;  // half a cell of the 28-pixel font
+constexpr int kByteWidth = 14; // half a cell of the 28-pixel font
 
 // Cursor phase and row marker pace.
 constexpr uint32_t kCursorStepMs = 40;
@@ -34,7 +34,9 @@ constexpr uint32_t kMarkerStepMs = 30;
 TextBoxAssets g_assets;
 TextBoxState g_state;
 
-int clamp_style(int style) { return style >= 0 && style < TEXT_BOX_STYLES ? style : 0; }
+int clamp_style(int style) {
+    return style >= 0 && style < TEXT_BOX_STYLES ? style : 0;
+}
 
 // A picture's size in a set, 0 for a picture the set does not hold.
 int pic_width(const PictureSet& set, int i) {
@@ -59,7 +61,7 @@ void draw_shadowed(int x, int y, const char* text, int start, int length, uint32
 struct FillDraw {
     const Picture* picture;
     Rect box;
-    int opacity;  // < 0: drawn plain
+    int opacity; // < 0: drawn plain
 };
 
 void draw_fill_once(Surface* screen, void* context) {
@@ -100,21 +102,24 @@ void cursor_at(int x, int y) {
     advance_cursor_phase();
 }
 
-bool text_is(const char* text, int len, const unsigned char* prefix, int prefix_len,
-             int name_chars, const unsigned char* suffix, int suffix_len) {
+bool text_is(const char* text, int len, const unsigned char* prefix, int prefix_len, int name_chars,
+             const unsigned char* suffix, int suffix_len) {
     if (len != prefix_len + name_chars * 2 + suffix_len) return false;
     const unsigned char* t = reinterpret_cast<const unsigned char*>(text);
-    return std::memcmp(t, prefix, static_cast<size_t>(prefix_len)) == 0 &&
-           std::memcmp(t + prefix_len, SPECIAL_NAME, static_cast<size_t>(name_chars * 2)) ==
-               0 &&
-           std::memcmp(t + prefix_len + name_chars * 2, suffix, static_cast<size_t>(suffix_len)) ==
-               0;
+    return (prefix_len == 0 || std::memcmp(t, prefix, static_cast<size_t>(prefix_len)) == 0) &&
+           std::memcmp(t + prefix_len, SPECIAL_NAME, static_cast<size_t>(name_chars * 2)) == 0 &&
+           (suffix_len == 0 || std::memcmp(t + prefix_len + name_chars * 2, suffix,
+                                           static_cast<size_t>(suffix_len)) == 0);
 }
 
-}  // namespace
+} // namespace
 
-TextBoxAssets* text_box_assets() { return &g_assets; }
-TextBoxState* text_box_state() { return &g_state; }
+TextBoxAssets* text_box_assets() {
+    return &g_assets;
+}
+TextBoxState* text_box_state() {
+    return &g_state;
+}
 
 void load_text_box_assets() {
     for (int s = 0; s < TEXT_BOX_STYLES; s++) {
@@ -130,9 +135,11 @@ void load_text_box_assets() {
 }
 
 void free_text_box_assets() {
-    for (PictureSet& set : g_assets.corners) free_picture_set(&set);
+    for (PictureSet& set : g_assets.corners)
+        free_picture_set(&set);
     close_game_fonts();
-    for (PictureSet& set : g_assets.edges) free_picture_set(&set);
+    for (PictureSet& set : g_assets.edges)
+        free_picture_set(&set);
     free_picture_set(&g_assets.special);
 }
 
@@ -158,13 +165,13 @@ int special_name_pictures(const char* text, int* shadow_picture, int* name_pictu
     // bracket.
     Form forms[SPECIAL_NAME_CHARS * 2 + 1];
     int n = 0;
-    for (int k = SPECIAL_NAME_CHARS; k >= 1; k--) forms[n++] = {nullptr, 0, k, nullptr, 0, 47};
+    for (int k = SPECIAL_NAME_CHARS; k >= 1; k--)
+        forms[n++] = {nullptr, 0, k, nullptr, 0, 47};
     forms[n++] = {kLeftBracket, 2, SPECIAL_NAME_CHARS, kRightBracket, 2, 75};
     for (int k = SPECIAL_NAME_CHARS; k >= 1; k--)
         forms[n++] = {kLeftBracket, 2, k, nullptr, 0, 75};
     for (const Form& f : forms) {
-        if (!text_is(text, len, f.prefix, f.prefix_len, f.chars, f.suffix, f.suffix_len))
-            continue;
+        if (!text_is(text, len, f.prefix, f.prefix_len, f.chars, f.suffix, f.suffix_len)) continue;
         *shadow_picture = 6 + f.chars;
         *name_picture = f.chars - 1;
         *dx = f.dx;
@@ -222,8 +229,8 @@ int draw_text_box(int style, int fill, int x, int y, int width, int height, cons
         draw_set_picture_opacity(0, &a, x, y, opacity);
         draw_set_picture_opacity(1, &a, x, y + height - pic_height(a, 1), opacity);
         draw_set_picture_opacity(2, &a, x + width - pic_width(a, 2), y, opacity);
-        draw_set_picture_opacity(3, &a, x + width - pic_width(a, 3),
-                                 y + height - pic_height(a, 3), opacity);
+        draw_set_picture_opacity(3, &a, x + width - pic_width(a, 3), y + height - pic_height(a, 3),
+                                 opacity);
     }
 
     const int len = static_cast<int>(std::strlen(text));
@@ -285,8 +292,8 @@ int draw_option_box(int fill, int height, int y, int x, int width, int style, co
     return r + 1;
 }
 
-int draw_text_rows(const char* text, int x, int y, int fill, int row, int want_cursor,
-                   char align, int with_fill, uint32_t colour, int start_col, int shrink) {
+int draw_text_rows(const char* text, int x, int y, int fill, int row, int want_cursor, char align,
+                   int with_fill, uint32_t colour, int start_col, int shrink) {
     use_font(FONT_28);
     if (!text) text = "";
     if (with_fill) draw_set_picture(fill + 4, &g_assets.edges[0], 0, 0);

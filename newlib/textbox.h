@@ -11,7 +11,7 @@
 
 #include "newlib/graph.h"
 
-constexpr int TEXT_BOX_STYLES = 3;  // 0 plain, 1 red, 2 blue
+constexpr int TEXT_BOX_STYLES = 3; // 0 plain, 1 red, 2 blue
 
 // The pictures of the boxes and of the two cursor animations.
 struct TextBoxAssets {
@@ -79,8 +79,8 @@ int draw_option_box(int fill, int height, int y, int x, int width, int style, co
 // Rows without a frame (full-screen text, tips viewer). shrink 0: 52-byte rows 42 pixels
 // apart; shrink g: rows of 4 x (13 - g) bytes, 6 x (7 - g) pixels apart, wrapped. Returns
 // the next free row.
-int draw_text_rows(const char* text, int x, int y, int fill, int row, int want_cursor,
-                   char align, int with_fill, uint32_t colour, int start_col, int shrink);
+int draw_text_rows(const char* text, int x, int y, int fill, int row, int want_cursor, char align,
+                   int with_fill, uint32_t colour, int start_col, int shrink);
 
 // The click-wait cursor at (x, y) in phase 0-14 (three coloured parts).
 void draw_click_cursor(int x, int y, int phase);

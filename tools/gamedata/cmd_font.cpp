@@ -35,23 +35,28 @@ namespace {
 constexpr int kReservedFirst = 0xC6A1;
 constexpr int kReservedLast = 0xC8FE;
 
-bool is_reserved(int code) { return code >= kReservedFirst && code <= kReservedLast; }
+bool is_reserved(int code) {
+    return code >= kReservedFirst && code <= kReservedLast;
+}
 
 // Every code the builder looks at, in increasing order: printable ASCII, then each lead
 // byte 0x81-0xFE with the trail bytes 0x40-0x7E and 0xA1-0xFE.
 std::vector<int> big5_codes() {
     std::vector<int> codes;
-    for (int c = 0x20; c <= 0x7E; c++) codes.push_back(c);
+    for (int c = 0x20; c <= 0x7E; c++)
+        codes.push_back(c);
     for (int lead = 0x81; lead <= 0xFE; lead++) {
-        for (int trail = 0x40; trail <= 0x7E; trail++) codes.push_back(lead * 256 + trail);
-        for (int trail = 0xA1; trail <= 0xFE; trail++) codes.push_back(lead * 256 + trail);
+        for (int trail = 0x40; trail <= 0x7E; trail++)
+            codes.push_back(lead * 256 + trail);
+        for (int trail = 0xA1; trail <= 0xFE; trail++)
+            codes.push_back(lead * 256 + trail);
     }
     return codes;
 }
 
 // One code to one Unicode scalar through iconv; 0 when the table has no single character.
 class Big5Decoder {
-public:
+  public:
     Big5Decoder() { cd_ = iconv_open("UTF-32LE", "BIG5"); }
     ~Big5Decoder() {
         if (ok()) iconv_close(cd_);
@@ -71,26 +76,26 @@ public:
         iconv(cd_, nullptr, nullptr, nullptr, nullptr);
         if (iconv(cd_, &ip, &il, &op, &ol) == static_cast<size_t>(-1) || il != 0) return 0;
         if (iconv(cd_, nullptr, nullptr, &op, &ol) == static_cast<size_t>(-1)) return 0;
-        if (sizeof out - ol != 4) return 0;  // no character, or a sequence of several
+        if (sizeof out - ol != 4) return 0; // no character, or a sequence of several
         return static_cast<uint32_t>(out[0]) | static_cast<uint32_t>(out[1]) << 8 |
                static_cast<uint32_t>(out[2]) << 16 | static_cast<uint32_t>(out[3]) << 24;
     }
 
-private:
+  private:
     iconv_t cd_;
 };
 
 // One rasterised glyph, trimmed to its inked box, at its place inside the cell.
 struct CellGlyph {
     int code = 0;
-    int present = 0;  // 0: no glyph in the font (index entry -1)
+    int present = 0; // 0: no glyph in the font (index entry -1)
     int x = 0, y = 0, width = 0, height = 0;
-    std::vector<uint8_t> coverage;  // width * height bytes, row by row
+    std::vector<uint8_t> coverage; // width * height bytes, row by row
 };
 
 // A FreeType face at one pixel size; one per thread, since a face is not shareable.
 class Rasteriser {
-public:
+  public:
     ~Rasteriser() {
         if (face_) FT_Done_Face(face_);
         if (library_) FT_Done_FreeType(library_);
@@ -101,8 +106,8 @@ public:
         if (FT_Init_FreeType(&library_)) return fail(error, "FreeType did not start");
         if (face_index < 0) face_index = pick_face(path);
         if (FT_New_Face(library_, path, face_index, &face_))
-            return fail(error, std::string("cannot open font face ") +
-                                   std::to_string(face_index) + " of " + path);
+            return fail(error, std::string("cannot open font face ") + std::to_string(face_index) +
+                                   " of " + path);
         if (!FT_IS_SCALABLE(face_)) return fail(error, std::string(path) + " is not scalable");
         if (FT_Set_Pixel_Sizes(face_, 0, size))
             return fail(error, "the font cannot be set to " + std::to_string(size) + " pixels");
@@ -166,13 +171,13 @@ public:
         out->coverage.assign(static_cast<size_t>(out->width) * out->height, 0);
         for (int r = top; r < bottom; r++) {
             const unsigned char* row = bm.buffer + static_cast<long>(r - y) * bm.pitch;
-            std::memcpy(&out->coverage[static_cast<size_t>(r - top) * out->width],
-                        row + (left - x), static_cast<size_t>(out->width));
+            std::memcpy(&out->coverage[static_cast<size_t>(r - top) * out->width], row + (left - x),
+                        static_cast<size_t>(out->width));
         }
         return 1;
     }
 
-private:
+  private:
     static int fail(std::string* error, const std::string& message) {
         if (error) *error = message;
         return 0;
@@ -200,7 +205,7 @@ private:
     int baseline_ = 0;
 };
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -249,7 +254,7 @@ void rasterise_range(const char* ttf_path, int face_index, int size, const std::
     }
 }
 
-}  // namespace
+} // namespace
 
 int build_bitmap_font(const char* ttf_path, int face_index, int size, const char* out_base,
                       FontBuildReport* report, std::string* error, const char* only_big5) {
@@ -304,7 +309,8 @@ int build_bitmap_font(const char* ttf_path, int face_index, int size, const char
         workers.emplace_back(rasterise_range, ttf_path, face_index, size, &codes, first, last,
                              &glyphs, &partial[t], &errors[t]);
     }
-    for (std::thread& w : workers) w.join();
+    for (std::thread& w : workers)
+        w.join();
     for (unsigned t = 0; t < threads; t++) {
         if (!errors[t].empty()) {
             *error = errors[t];
@@ -320,7 +326,8 @@ int build_bitmap_font(const char* ttf_path, int face_index, int size, const char
     // Picture i is the glyph of code i; everything not drawn stays -1.
     const int count = codes.back() + 1;
     std::vector<PictureImage> images(static_cast<size_t>(count));
-    for (PictureImage& im : images) im.present = 0;
+    for (PictureImage& im : images)
+        im.present = 0;
     for (const CellGlyph& g : glyphs) {
         if (!g.present) continue;
         PictureImage& im = images[static_cast<size_t>(g.code)];
@@ -412,8 +419,9 @@ int run_font_build(const std::vector<std::string>& args) {
     return 0;
 }
 
-const GamedataCommand font_build_command(
-    "font build", "TTF SIZE OUT_BASE [--face N] [--only TEXT]",
-    "a bitmap font (.idx1 .pic1 .fts) of every Big5 character the TTF has", run_font_build);
+const GamedataCommand
+    font_build_command("font build", "TTF SIZE OUT_BASE [--face N] [--only TEXT]",
+                       "a bitmap font (.idx1 .pic1 .fts) of every Big5 character the TTF has",
+                       run_font_build);
 
-}  // namespace
+} // namespace

@@ -17,7 +17,7 @@ namespace {
 // The tests run on the headless backend: a virtual clock they move with plat::sleep, and
 // message boxes answered without a screen.
 class HeadlessEnvironment : public ::testing::Environment {
-public:
+  public:
     void SetUp() override {
         plat::Options options;
         options.headless = true;
@@ -29,7 +29,7 @@ public:
 const ::testing::Environment* const g_env =
     ::testing::AddGlobalTestEnvironment(new HeadlessEnvironment);
 
-}  // namespace
+} // namespace
 
 void FontTest::SetUp() {
     char tmpl[] = "/tmp/orv_fonts_XXXXXX";
@@ -61,7 +61,8 @@ void write_test_font(const std::string& base, int cell, int mode,
     int n = glyphs.empty() ? 1 : glyphs.rbegin()->first + 1;
     if (count > n) n = count;
     std::vector<PictureImage> images(static_cast<size_t>(n));
-    for (PictureImage& im : images) im.present = 0;
+    for (PictureImage& im : images)
+        im.present = 0;
     for (const auto& [code, g] : glyphs) {
         PictureImage& im = images[static_cast<size_t>(code)];
         im.present = 1;
@@ -84,7 +85,8 @@ void write_dot_pictures(const std::string& base, const std::vector<uint32_t>& co
     std::vector<PictureImage> images(colours.size());
     std::vector<uint8_t> pixels(colours.size() * 4);
     for (size_t i = 0; i < colours.size(); i++) {
-        for (int k = 0; k < 4; k++) pixels[i * 4 + k] = static_cast<uint8_t>(colours[i] >> (8 * k));
+        for (int k = 0; k < 4; k++)
+            pixels[i * 4 + k] = static_cast<uint8_t>(colours[i] >> (8 * k));
         images[i].present = colours[i] != 0;
         images[i].width = images[i].height = 1;
         images[i].bits = 32;
@@ -92,9 +94,9 @@ void write_dot_pictures(const std::string& base, const std::vector<uint32_t>& co
         images[i].pixels = &pixels[i * 4];
     }
     std::string error;
-    ASSERT_EQ(write_picture_files(base.c_str(), images.data(), static_cast<int>(images.size()),
-                                  &error),
-              1)
+    ASSERT_EQ(
+        write_picture_files(base.c_str(), images.data(), static_cast<int>(images.size()), &error),
+        1)
         << error;
 }
 
@@ -116,7 +118,8 @@ void fill32(Surface* s, uint32_t colour) {
     for (int y = 0; y < s->height; y++)
         for (int x = 0; x < s->width; x++) {
             uint8_t* p = s->PixelAt(x, y);
-            for (int k = 0; k < 4; k++) p[k] = static_cast<uint8_t>(colour >> (8 * k));
+            for (int k = 0; k < 4; k++)
+                p[k] = static_cast<uint8_t>(colour >> (8 * k));
         }
 }
 
@@ -170,7 +173,8 @@ bool write_png(const std::string& path, const Surface& s) {
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     std::vector<uint8_t> rgb = surface_rgb(s);
-    for (int y = 0; y < s.height; y++) png_write_row(png, &rgb[static_cast<size_t>(y) * s.width * 3]);
+    for (int y = 0; y < s.height; y++)
+        png_write_row(png, &rgb[static_cast<size_t>(y) * s.width * 3]);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return std::fclose(f) == 0;

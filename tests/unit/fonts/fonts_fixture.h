@@ -22,7 +22,7 @@ struct TestGlyph {
 // A fresh folder as the file root, an 800 x 600 32-bit screen surface cleared to
 // kBackground, and the dirty-rectangle lists reset with the full-redraw flag set.
 class FontTest : public ::testing::Test {
-protected:
+  protected:
     static constexpr uint32_t kBackground = 0xFF404040u;
     void SetUp() override;
     void TearDown() override;

@@ -13,14 +13,15 @@ constexpr uint32_t kWhite = 0xFFFFFFFFu;
 // "a" and "b"; "A" full coverage and "B" coverage 1 for the alpha rule.
 std::map<int, TestGlyph> dot_glyphs() {
     std::map<int, TestGlyph> g;
-    for (int code : {0xA440, 0xA441, int('a'), int('b')}) g[code] = TestGlyph{};
+    for (int code : {0xA440, 0xA441, int('a'), int('b')})
+        g[code] = TestGlyph{};
     g['A'] = TestGlyph{0, 0, 1, 1, {255}};
     g['B'] = TestGlyph{0, 0, 1, 1, {1}};
     return g;
 }
 
 class FontDrawTest : public FontTest {
-protected:
+  protected:
     void SetUp() override {
         FontTest::SetUp();
         write_test_font("font\\tiny", 28, 0, dot_glyphs());
@@ -35,16 +36,21 @@ protected:
 
 std::vector<int> xs_of(const std::vector<std::pair<int, int>>& points) {
     std::vector<int> xs;
-    for (const auto& p : points) xs.push_back(p.first);
+    for (const auto& p : points)
+        xs.push_back(p.first);
     return xs;
 }
 
 TEST_F(FontDrawTest, TwoBig5CharactersThenAsciiPlaceGlyphsOnCellsAndHalfCells) {
-    const int pen = font_.DrawText(&screen_, 100, 50, "\xA4\x40\xA4\x41" "ab", 0xFFFFFF, 255);
+    const int pen = font_.DrawText(&screen_, 100, 50,
+                                   "\xA4\x40\xA4\x41"
+                                   "ab",
+                                   0xFFFFFF, 255);
     EXPECT_EQ(pen, 184);
     const auto points = points_of(screen_, kWhite);
     EXPECT_EQ(xs_of(points), (std::vector<int>{100, 128, 156, 170}));
-    for (const auto& p : points) EXPECT_EQ(p.second, 50);
+    for (const auto& p : points)
+        EXPECT_EQ(p.second, 50);
 }
 
 TEST_F(FontDrawTest, CrLfInTheMiddleJoinsBothHalvesOnOneLine) {
@@ -68,8 +74,8 @@ TEST_F(FontDrawTest, AlphaRuleOfTheColourLayer) {
         int layer_alpha;
         int red;
     } cases[] = {
-        {255, 'A', 255, 255}, {255, 'B', 1, 1},  // weight 2: 255 * 2 / 256
-        {128, 'A', 128, 128}, {128, 'B', 0, 0},  // (129 * 1) >> 8 = 0: not drawn
+        {255, 'A', 255, 255}, {255, 'B', 1, 1}, // weight 2: 255 * 2 / 256
+        {128, 'A', 128, 128}, {128, 'B', 0, 0}, // (129 * 1) >> 8 = 0: not drawn
         {0, 'A', 0, 0},
     };
     for (const Case& c : cases) {
@@ -89,7 +95,7 @@ TEST_F(FontDrawTest, SixteenBitTargetBlendsThroughAnA24Layer) {
     Surface s;
     ASSERT_EQ(s.Create(40, 30, 16), 1);
     s.Clear();
-    font_.DrawText(&s, 3, 4, "aA", 0x7C00, 255);  // RGB555 red
+    font_.DrawText(&s, 3, 4, "aA", 0x7C00, 255); // RGB555 red
     EXPECT_EQ(s.PixelAt(3, 4)[0] | s.PixelAt(3, 4)[1] << 8, 0x7C00);
     EXPECT_EQ(s.PixelAt(17, 4)[0] | s.PixelAt(17, 4)[1] << 8, 0x7C00);
     EXPECT_EQ(s.PixelAt(4, 4)[0] | s.PixelAt(4, 4)[1] << 8, 0);
@@ -97,7 +103,7 @@ TEST_F(FontDrawTest, SixteenBitTargetBlendsThroughAnA24Layer) {
 
 TEST_F(FontDrawTest, SkippedGlyphs) {
     const int count = 0xA441 + 1;
-    EXPECT_EQ(font_.DrawGlyph(&screen_, 10, 10, 'a', 0xFFFFFFFFu, 255), 0);  // colour -1
+    EXPECT_EQ(font_.DrawGlyph(&screen_, 10, 10, 'a', 0xFFFFFFFFu, 255), 0); // colour -1
     EXPECT_EQ(font_.DrawGlyph(&screen_, 10, 10, count, 0xFFFFFF, 255), 0);
     Surface s24;
     ASSERT_EQ(s24.Create(40, 40, 24), 1);
@@ -117,15 +123,14 @@ TEST(FontEncoding, CharacterLengthByMode) {
         const char* text;
         int bytes;
     } cases[] = {
-        {0, "\xA4\x40", 2}, {1, "\xA4\x40", 2}, {3, "\x80\x40", 2}, {0, "a", 1},
-        {2, "\xA4\x40", 1},  // 0xA0-0xDF stand alone
-        {2, "\x81\x40", 2}, {2, "\x9F\x40", 2}, {2, "\xE0\x40", 2}, {2, "\xFC\x40", 2},
-        {4, "\xA4\x40", 1}, {-1, "\xA4\x40", 1},  // above 3, read unsigned
-        {0, "\xA4", 0},                           // a lead byte cut off by the NUL
+        {0, "\xA4\x40", 2}, {1, "\xA4\x40", 2}, {3, "\x80\x40", 2},
+        {0, "a", 1},        {2, "\xA4\x40", 1}, // 0xA0-0xDF stand alone
+        {2, "\x81\x40", 2}, {2, "\x9F\x40", 2}, {2, "\xE0\x40", 2},
+        {2, "\xFC\x40", 2}, {4, "\xA4\x40", 1}, {-1, "\xA4\x40", 1}, // above 3, read unsigned
+        {0, "\xA4", 0}, // a lead byte cut off by the NUL
     };
     for (const Case& c : cases)
-        EXPECT_EQ(font_char_bytes(c.mode, reinterpret_cast<const unsigned char*>(c.text)),
-                  c.bytes)
+        EXPECT_EQ(font_char_bytes(c.mode, reinterpret_cast<const unsigned char*>(c.text)), c.bytes)
             << "mode " << c.mode;
 }
 
@@ -137,11 +142,11 @@ TEST_F(FontOpenTest, PenAdvanceFollowsCellAndMode) {
         const char* text;
         int advance;
     } cases[] = {
-        {25, 0, "a\xA4\x40", 38},  // half cells round up: 13 + 25
-        {25, 2, "\xA4\x40", 26},   // two single bytes
+        {25, 0, "a\xA4\x40", 38}, // half cells round up: 13 + 25
+        {25, 2, "\xA4\x40", 26},  // two single bytes
         {25, 9, "\xA4\x40", 26},
-        {28, 0, "a\n\n\nb", 28},   // CR/LF pairs and a lone one are all skipped
-        {28, 0, "ab\xA4", 28},     // a cut-off lead byte ends the text
+        {28, 0, "a\n\n\nb", 28}, // CR/LF pairs and a lone one are all skipped
+        {28, 0, "ab\xA4", 28},   // a cut-off lead byte ends the text
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -183,4 +188,4 @@ TEST_F(FontOpenTest, FontsThatCannotOpenStayClosedAndDrawNothing) {
     EXPECT_TRUE(points_of(screen_, kWhite).empty());
 }
 
-}  // namespace
+} // namespace

@@ -19,14 +19,18 @@
 // The builder's source registers its subcommand; the test has no command table.
 GamedataCommand::GamedataCommand(const char* n, const char* u, const char* s, Run r)
     : name(n), usage(u), summary(s), run(r) {}
-int gamedata_fail(const char*, const std::string&) { return 1; }
+int gamedata_fail(const char*, const std::string&) {
+    return 1;
+}
 
 namespace {
 
 namespace fs = std::filesystem;
 
 const char* const kSystemFont = "/usr/share/fonts/truetype/arphic/uming.ttc";
-bool have_system_font() { return fs::exists(kSystemFont); }
+bool have_system_font() {
+    return fs::exists(kSystemFont);
+}
 bool updating_fixtures() {
     const char* v = std::getenv("ORV_UPDATE_FONT_FIXTURES");
     return v && *v == '1';
@@ -43,12 +47,12 @@ TEST_F(FontBuildTest, BuildsEveryBig5CharacterIntoCellPictures) {
     if (!have_system_font()) GTEST_SKIP() << kSystemFont << " is not installed";
     const std::string base = host("font/circle28_5");
     fs::create_directories(host("font"));
-    std::ofstream(base + ".ch1") << "stale";  // an earlier build's size file
+    std::ofstream(base + ".ch1") << "stale"; // an earlier build's size file
     FontBuildReport report;
     std::string error;
     ASSERT_EQ(build_bitmap_font(kSystemFont, -1, 28, base.c_str(), &report, &error), 1) << error;
     EXPECT_GT(report.glyphs, 13000);
-    EXPECT_EQ(report.reserved, 408);  // 0xC6A1-0xC8FE
+    EXPECT_EQ(report.reserved, 408); // 0xC6A1-0xC8FE
     EXPECT_LT(report.no_glyph, 100);
     EXPECT_EQ(report.glyphs + report.no_glyph, report.mapped);
     EXPECT_FALSE(fs::exists(base + ".ch1"));
@@ -58,12 +62,12 @@ TEST_F(FontBuildTest, BuildsEveryBig5CharacterIntoCellPictures) {
     struct Probe {
         int code;
         bool present;
-        int max_right;  // the glyph stays inside this many columns of the cell
+        int max_right; // the glyph stays inside this many columns of the cell
     } probes[] = {
-        {0xA440, true, 28}, {0xB0EA, true, 28}, {0xA147, true, 28},  // 一 國 ：
+        {0xA440, true, 28}, {0xB0EA, true, 28}, {0xA147, true, 28}, // 一 國 ：
         {'A', true, 14},    {'g', true, 14},    {' ', true, 14},
-        {0xC6A1, false, 0}, {0xC855, false, 0}, {0xC8FE, false, 0},  // kept for the game
-        {0x1F, false, 0},   {0xA3FF, false, 0},                      // no character
+        {0xC6A1, false, 0}, {0xC855, false, 0}, {0xC8FE, false, 0}, // kept for the game
+        {0x1F, false, 0},   {0xA3FF, false, 0},                     // no character
     };
     for (const Probe& p : probes) {
         SCOPED_TRACE(testing::Message() << std::hex << p.code);
@@ -98,13 +102,13 @@ TEST_F(FontBuildTest, BadInputsFailWithAReason) {
     } cases[] = {
         {"/nonexistent/font.ttf", 28, nullptr},
         {kSystemFont, 0, nullptr},
-        {kSystemFont, 28, "\x01"},  // nothing the builder would draw
+        {kSystemFont, 28, "\x01"}, // nothing the builder would draw
     };
     for (const Case& c : cases) {
         FontBuildReport report;
         std::string error;
-        EXPECT_EQ(build_bitmap_font(c.ttf, -1, c.size, host("out").c_str(), &report, &error, c.only),
-                  0);
+        EXPECT_EQ(
+            build_bitmap_font(c.ttf, -1, c.size, host("out").c_str(), &report, &error, c.only), 0);
         EXPECT_FALSE(error.empty());
         EXPECT_FALSE(fs::exists(host("out.idx1")));
     }
@@ -120,8 +124,8 @@ TEST_F(FontBuildTest, FourGameSizesDrawBig5Text) {
     int y = 10;
     for (int which = 0; which < GAME_FONT_COUNT; which++) {
         const int sizes[GAME_FONT_COUNT] = {32, 28, 24, 20};
-        const std::string base = host(std::string("font/circle") +
-                                      std::to_string(sizes[which]) + "_5");
+        const std::string base =
+            host(std::string("font/circle") + std::to_string(sizes[which]) + "_5");
         std::string error;
         ASSERT_EQ(build_bitmap_font(kSystemFont, -1, sizes[which], base.c_str(), nullptr, &error,
                                     text.c_str()),
@@ -134,7 +138,8 @@ TEST_F(FontBuildTest, FourGameSizesDrawBig5Text) {
         EXPECT_EQ(pen, 10 + static_cast<int>(text.size()) * ((sizes[which] + 1) / 2));
         int ink = 0;
         for (int r = y; r < y + sizes[which]; r++)
-            for (int x = 10; x < pen; x++) ink += (pixel32(screen_, x, r) & 0xFF) > 0x80;
+            for (int x = 10; x < pen; x++)
+                ink += (pixel32(screen_, x, r) & 0xFF) > 0x80;
         // Roughly a fifth of the line's cells is inked at every size.
         EXPECT_GT(ink, static_cast<int>(text.size()) * sizes[which] * sizes[which] / 20)
             << sizes[which];
@@ -166,7 +171,7 @@ std::string golden_text() {
 // pictures (one per opacity setting) of a vertical gradient.
 void write_frame_fixtures(const std::string& angle_base, const std::string& scale_base) {
     const int n = 24;
-    auto ring = [](int dx, int dy) -> uint32_t {  // distance from the corner's inner point
+    auto ring = [](int dx, int dy) -> uint32_t { // distance from the corner's inner point
         const int d2 = dx * dx + dy * dy;
         if (d2 >= 22 * 22) return 0;
         if (d2 >= 19 * 19) return 0xFFE0C080u;
@@ -180,7 +185,8 @@ void write_frame_fixtures(const std::string& angle_base, const std::string& scal
         for (int y = 0; y < n; y++)
             for (int x = 0; x < n; x++) {
                 const uint32_t v = ring(right ? x : n - 1 - x, bottom ? y : n - 1 - y);
-                for (int k = 0; k < 4; k++) px[c][(y * n + x) * 4 + k] = static_cast<uint8_t>(v >> (8 * k));
+                for (int k = 0; k < 4; k++)
+                    px[c][(y * n + x) * 4 + k] = static_cast<uint8_t>(v >> (8 * k));
             }
         corners[c].width = corners[c].height = n;
         corners[c].bits = 32;
@@ -204,7 +210,8 @@ void write_frame_fixtures(const std::string& angle_base, const std::string& scal
                 const int from_outside = e < 2 ? n - 1 - across : across;
                 const uint32_t v = ring(from_outside, 0);
                 for (int k = 0; k < 4; k++)
-                    epx[e][(static_cast<size_t>(y) * w + x) * 4 + k] = static_cast<uint8_t>(v >> (8 * k));
+                    epx[e][(static_cast<size_t>(y) * w + x) * 4 + k] =
+                        static_cast<uint8_t>(v >> (8 * k));
             }
         scale[e].width = w;
         scale[e].height = h;
@@ -254,8 +261,10 @@ TEST_F(FontBuildTest, FramedBoxMatchesTheGoldenPicture) {
             << error;
     }
     for (const char* ext : {".idx1", ".pic1"}) {
-        copy_fixture(std::string("frame_angle") + ext, host(std::string("interface/mes/frame_angle") + ext));
-        copy_fixture(std::string("frame_scale") + ext, host(std::string("interface/mes/frame_scale") + ext));
+        copy_fixture(std::string("frame_angle") + ext,
+                     host(std::string("interface/mes/frame_angle") + ext));
+        copy_fixture(std::string("frame_scale") + ext,
+                     host(std::string("interface/mes/frame_scale") + ext));
     }
     for (const char* ext : {".idx1", ".pic1", ".fts"})
         copy_fixture(std::string("fixture28") + ext, host(std::string("font/circle28_5") + ext));
@@ -280,8 +289,8 @@ TEST_F(FontBuildTest, FramedBoxMatchesTheGoldenPicture) {
         }
     set_screen_surface(&screen);
     set_full_redraw(1);
-    const int next = draw_text_box(0, 2, 8, 20, 785, 200, text.c_str(), 1, 0, 'l', 1, 0xFFFFFF,
-                                   0, 0, 220);
+    const int next =
+        draw_text_box(0, 2, 8, 20, 785, 200, text.c_str(), 1, 0, 'l', 1, 0xFFFFFF, 0, 0, 220);
     EXPECT_EQ(next, 4);
     set_screen_surface(&screen_);
 
@@ -298,9 +307,21 @@ TEST_F(FontBuildTest, FramedBoxMatchesTheGoldenPicture) {
     if (!same) write_png("text_box_actual.png", screen);
     EXPECT_TRUE(same) << "differs from " << golden << "; see text_box_actual.png";
 
+    // An empty text draws the frame alone: the same box with no text in it.
+    Surface frame_only;
+    ASSERT_EQ(frame_only.Create(800, 240, 32), 1);
+    fill32(&frame_only, 0xFF808080u);
+    set_screen_surface(&frame_only);
+    EXPECT_EQ(draw_text_box(0, 2, 8, 20, 785, 200, "", 1, 0, 'l', 1, 0xFFFFFF, 0, 0, 220), 2);
+    set_screen_surface(&screen_);
+    EXPECT_NE(pixel32(frame_only, 400, 120), 0xFF808080u);  // the fill
+    EXPECT_NE(pixel32(frame_only, 10, 120), 0xFF808080u);   // the left edge
+    EXPECT_EQ(pixel32(frame_only, 4, 120), 0xFF808080u);    // outside the box
+    EXPECT_TRUE(points_of(frame_only, 0xFFFFFFFFu).empty());
+
     free_picture_set(&assets->corners[0]);
     free_picture_set(&assets->edges[0]);
     close_game_fonts();
 }
 
-}  // namespace
+} // namespace

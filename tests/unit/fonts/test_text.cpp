@@ -10,12 +10,13 @@ namespace {
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
 class TextTest : public FontTest {
-protected:
+  protected:
     void SetUp() override {
         FontTest::SetUp();
         std::map<int, TestGlyph> g;
-        for (int c : {'a', '-', '1', '2'}) g[c] = TestGlyph{};
-        g['w'] = TestGlyph{20, 0, 1, 1, {255}};  // inked past its half cell
+        for (int c : {'a', '-', '1', '2'})
+            g[c] = TestGlyph{};
+        g['w'] = TestGlyph{20, 0, 1, 1, {255}}; // inked past its half cell
         write_test_font("font\\circle28_5", 28, 0, g);
         ASSERT_EQ(font_.Open("font\\circle28_5", 64), 1);
         ref_.size = 28;
@@ -37,7 +38,7 @@ TEST_F(TextTest, FullRedrawClipsToTheTextBox) {
 
 TEST_F(TextTest, DirtyRectanglesEachGetOnePass) {
     set_full_redraw(0);
-    add_rect_merged(current_rect_list(), Rect{130, 40, 140, 60});  // only the "w" dot
+    add_rect_merged(current_rect_list(), Rect{130, 40, 140, 60}); // only the "w" dot
     draw_string(100, 50, &ref_, "aw", 0xFFFFFF);
     EXPECT_EQ(points_of(screen_, kWhite), (std::vector<std::pair<int, int>>{{134, 50}}));
 
@@ -56,21 +57,21 @@ TEST_F(TextTest, NumbersAreFormattedAsDecimal) {
 }
 
 TEST_F(TextTest, DrawNumberDrawsOnceInsideTheClipItIsGiven) {
-    set_full_redraw(0);  // draw_number ignores the lists
+    set_full_redraw(0); // draw_number ignores the lists
     screen_.SetClip(make_rect(0, 0, 110, 600));
     draw_number(50, &ref_, 12, 100, 0xFFFFFF, 0);
     EXPECT_EQ(points_of(screen_, kWhite), (std::vector<std::pair<int, int>>{{100, 50}}));
     clear_screen();
     screen_.SetClip(make_rect(0, 0, 110, 600));
-    draw_number(50, &ref_, 12, 100, 0xFFFFFF, 1);  // clip replaced by the text box
-    EXPECT_EQ(points_of(screen_, kWhite),
-              (std::vector<std::pair<int, int>>{{100, 50}, {114, 50}}));
+    draw_number(50, &ref_, 12, 100, 0xFFFFFF, 1); // clip replaced by the text box
+    EXPECT_EQ(points_of(screen_, kWhite), (std::vector<std::pair<int, int>>{{100, 50}, {114, 50}}));
 }
 
 TEST_F(TextTest, WrappedTextCutsIntoPiecesOfNBytes) {
     EXPECT_EQ(draw_wrapped(4, &ref_, "aaaaaaaaaa", 100, 50, 30, 0xFFFFFF), 3);
     std::vector<std::pair<int, int>> want;
-    for (int k = 0; k < 10; k++) want.emplace_back(100 + 14 * (k % 4), 50 + 30 * (k / 4));
+    for (int k = 0; k < 10; k++)
+        want.emplace_back(100 + 14 * (k % 4), 50 + 30 * (k / 4));
     std::sort(want.begin(), want.end(),
               [](auto a, auto b) { return a.second != b.second ? a.second < b.second : a < b; });
     EXPECT_EQ(points_of(screen_, kWhite), want);
@@ -93,4 +94,4 @@ TEST_F(TextTest, ClosedOrMissingFontsDrawNothing) {
     EXPECT_TRUE(points_of(screen_, kWhite).empty());
 }
 
-}  // namespace
+} // namespace

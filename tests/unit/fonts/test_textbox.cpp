@@ -18,17 +18,20 @@ constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kBlack = 0xFF000000u;
 
 // Colours of the dot pictures: set tag in the second byte, picture number in the first.
-uint32_t dot(int tag, int index) { return 0xFF000000u | 0x200000u | tag << 8 | index; }
+uint32_t dot(int tag, int index) {
+    return 0xFF000000u | 0x200000u | tag << 8 | index;
+}
 enum Tag { SPECIAL = 1, RED = 2, GREEN = 3, BLUE = 4, MARKER = 5 };
 
 std::vector<uint32_t> dots(int tag, int n) {
     std::vector<uint32_t> v;
-    for (int i = 0; i < n; i++) v.push_back(dot(tag, i));
+    for (int i = 0; i < n; i++)
+        v.push_back(dot(tag, i));
     return v;
 }
 
 class TextBoxTest : public FontTest {
-protected:
+  protected:
     void SetUp() override {
         FontTest::SetUp();
         std::map<int, TestGlyph> g;
@@ -79,7 +82,7 @@ TEST_F(TextBoxTest, LeftAlignedRowsAreCutByByteCount) {
     struct Case {
         int length, start_col;
         char align;
-        std::map<int, std::pair<int, int>> rows;  // y -> first x, bytes
+        std::map<int, std::pair<int, int>> rows; // y -> first x, bytes
         int next_row;
     } cases[] = {
         {60, 0, 'l', {{y + 37 - 17, {x + 40, 50}}, {y + 74 - 17, {x + 40, 10}}}, row + 2},
@@ -90,12 +93,12 @@ TEST_F(TextBoxTest, LeftAlignedRowsAreCutByByteCount) {
          'l',
          {{y + 37 - 17, {x + 40, 50}}, {y + 74 - 17, {x + 40, 50}}, {y + 111 - 17, {x + 40, 20}}},
          row + 3},
-        {20, 0, 'c', {{y + 37 - 17, {x + 392 - 140, 20}}}, row + 1},  // width 785
+        {20, 0, 'c', {{y + 37 - 17, {x + 392 - 140, 20}}}, row + 1}, // width 785
         {10, 0, 'r', {{y + 37 - 17, {x + 560, 10}}}, row + 1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.length << " bytes from column " << c.start_col
-                                        << " align " << c.align);
+        SCOPED_TRACE(testing::Message()
+                     << c.length << " bytes from column " << c.start_col << " align " << c.align);
         clear_screen();
         const std::string text(static_cast<size_t>(c.length), 'a');
         EXPECT_EQ(draw_text_box(0, 2, x, y, 785, 145, text.c_str(), row, 0, c.align, 0, 0xFFFFFF,
@@ -113,7 +116,7 @@ TEST_F(TextBoxTest, OptionBoxRowsAre32PixelsApart) {
     const std::string text(60, 'a');
     EXPECT_EQ(draw_option_box(2, 145, 300, 45, 730, 0, text.c_str(), 1, 0, 0xFFFFFF), 3);
     EXPECT_EQ(rows_drawn(), (std::map<int, std::pair<int, int>>{{300 + 32 - 17, {85, 50}},
-                                                                 {300 + 64 - 17, {85, 10}}}));
+                                                                {300 + 64 - 17, {85, 10}}}));
 }
 
 TEST_F(TextBoxTest, TextRowsFromAStartColumnAndTheirCursor) {
@@ -130,8 +133,8 @@ TEST_F(TextBoxTest, ShrunkTextRowsWrapWithoutACursor) {
     // shrink 1: 48-byte rows, 36 pixels apart.
     const std::string text(100, 'a');
     EXPECT_EQ(draw_text_rows(text.c_str(), 10, 40, 0, 1, 1, 'l', 0, 0xFFFFFF, 0, 1), 1 + 2 + 1);
-    EXPECT_EQ(rows_drawn(), (std::map<int, std::pair<int, int>>{
-                                {60, {36, 48}}, {96, {36, 48}}, {132, {36, 4}}}));
+    EXPECT_EQ(rows_drawn(),
+              (std::map<int, std::pair<int, int>>{{60, {36, 48}}, {96, {36, 48}}, {132, {36, 4}}}));
     EXPECT_TRUE(points_of(screen_, dot(RED, 0)).empty());
 }
 
@@ -157,7 +160,7 @@ TEST(SpecialName, FormsAndTheirPictures) {
         {lb + name.substr(0, 4), 1, 8, 1, 75},
         {name.substr(0, 4) + rb, 0, 0, 0, 0},
         {name + "a", 0, 0, 0, 0},
-        {name.substr(0, 3), 0, 0, 0, 0},  // half a character
+        {name.substr(0, 3), 0, 0, 0, 0}, // half a character
         {"", 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
@@ -187,7 +190,7 @@ TEST_F(TextBoxTest, CursorPointByAlignment) {
     } cases[] = {
         {'l', 10, 0, x + (280 + 28) / 2 + 40, y + 37 + 8},
         {'l', 10, 5, x + 70 + (280 + 28) / 2 + 40, y + 37 + 8},
-        {'l', 60, 0, x + (280 + 28) / 2 + 40, y + 74 + 8},  // after the 10-byte second row
+        {'l', 60, 0, x + (280 + 28) / 2 + 40, y + 74 + 8}, // after the 10-byte second row
         {'c', 10, 0, x + 392 + (280 + 56) / 4, y + 37 + 8},
         {'r', 10, 0, x + 700, y + 37},
     };
@@ -196,15 +199,16 @@ TEST_F(TextBoxTest, CursorPointByAlignment) {
         clear_screen();
         text_box_state()->cursor_phase = 0;
         const std::string text(static_cast<size_t>(c.length), 'a');
-        draw_text_box(0, 2, x, y, 785, 145, text.c_str(), row, 1, c.align, 0, 0xFFFFFF,
-                      c.start_col, 0, 255);
+        draw_text_box(0, 2, x, y, 785, 145, text.c_str(), row, 1, c.align, 0, 0xFFFFFF, c.start_col,
+                      0, 255);
         EXPECT_EQ(where(dot(RED, 0)), std::make_pair(c.cx, c.cy - 3));
     }
     // "no cursor" wins over "want cursor".
     clear_screen();
     draw_text_box(0, 2, x, y, 785, 145, "a", row, 1, 'l', 0, 0xFFFFFF, 0, 1, 255);
     for (int tag : {RED, GREEN, BLUE})
-        for (int i = 0; i < 15; i++) EXPECT_TRUE(points_of(screen_, dot(tag, i)).empty());
+        for (int i = 0; i < 15; i++)
+            EXPECT_TRUE(points_of(screen_, dot(tag, i)).empty());
 }
 
 TEST_F(TextBoxTest, ClickCursorPartsByPhase) {
@@ -212,9 +216,9 @@ TEST_F(TextBoxTest, ClickCursorPartsByPhase) {
         int phase;
         int first_tag, first_frame, second_tag, second_frame, third_tag, third_frame;
     } cases[] = {
-        {0, BLUE, 10, GREEN, 5, RED, 0},   {1, BLUE, 11, GREEN, 6, RED, 1},
-        {2, BLUE, 0, GREEN, 7, RED, 2},    {6, GREEN, 11, RED, 6, BLUE, 1},
-        {7, GREEN, 0, RED, 7, BLUE, 2},    {11, RED, 11, BLUE, 7, GREEN, 1},
+        {0, BLUE, 10, GREEN, 5, RED, 0}, {1, BLUE, 11, GREEN, 6, RED, 1},
+        {2, BLUE, 0, GREEN, 7, RED, 2},  {6, GREEN, 11, RED, 6, BLUE, 1},
+        {7, GREEN, 0, RED, 7, BLUE, 2},  {11, RED, 11, BLUE, 7, GREEN, 1},
         {12, RED, 0, BLUE, 8, GREEN, 2},
     };
     for (const Case& c : cases) {
@@ -229,18 +233,20 @@ TEST_F(TextBoxTest, ClickCursorPartsByPhase) {
 
 TEST_F(TextBoxTest, CursorPhaseAdvancesOncePerCallAfterMoreThan40Ms) {
     TextBoxState* st = text_box_state();
-    auto call = [] { draw_text_box(0, 2, 8, 400, 785, 145, "", 1, 1, 'l', 0, 0xFFFFFF, 0, 0, 255); };
-    plat::sleep(1);  // resets the headless clock's read counter
+    auto call = [] {
+        draw_text_box(0, 2, 8, 400, 785, 145, "", 1, 1, 'l', 0, 0xFFFFFF, 0, 0, 255);
+    };
+    plat::sleep(1); // resets the headless clock's read counter
     st->cursor_changed = plat::tick_count();
     call();
     EXPECT_EQ(st->cursor_phase, 0);
-    plat::sleep(40);  // exactly 40 ms: not yet
+    plat::sleep(40); // exactly 40 ms: not yet
     call();
     EXPECT_EQ(st->cursor_phase, 0);
     plat::sleep(1);
     call();
     EXPECT_EQ(st->cursor_phase, 1);
-    plat::sleep(5000);  // a long pause still moves one step
+    plat::sleep(5000); // a long pause still moves one step
     call();
     EXPECT_EQ(st->cursor_phase, 2);
     std::vector<int> seen;
@@ -276,4 +282,4 @@ TEST_F(TextBoxTest, RowMarkerBobsAtBothEnds) {
     EXPECT_EQ(st->marker_frame, 0);
 }
 
-}  // namespace
+} // namespace

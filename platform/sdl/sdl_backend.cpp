@@ -14,6 +14,7 @@
 
 #include "platform/audio/mixer.h"
 #include "platform/backend.h"
+#include "platform/sdl/viewport.h"
 
 namespace plat::detail {
 
@@ -38,24 +39,14 @@ struct Sdl {
 
 Sdl* s = nullptr;
 
-// Where the picture lies inside an area of the given size: as large as fits with its
-// aspect kept, centred, the rest black. Whole multiples are used when they fit exactly.
-SDL_Rect picture_viewport(int w, int h, double* scale_out) {
-    double scale = std::min(static_cast<double>(w) / SCREEN_W, static_cast<double>(h) / SCREEN_H);
-    if (scale <= 0) scale = 1;
-    const int vw = static_cast<int>(std::lround(SCREEN_W * scale));
-    const int vh = static_cast<int>(std::lround(SCREEN_H * scale));
-    if (scale_out) *scale_out = scale;
-    return SDL_Rect{(w - vw) / 2, (h - vh) / 2, vw, vh};
-}
-
 void render() {
     if (!s || !s->renderer || !s->texture) return;
     int ow = 0, oh = 0;
     if (SDL_GetRendererOutputSize(s->renderer, &ow, &oh) != 0 || ow <= 0 || oh <= 0) return;
-    double scale = 1;
-    const SDL_Rect dst = picture_viewport(ow, oh, &scale);
-    const bool whole = std::fabs(scale - std::round(scale)) < 1e-9;
+    const Viewport v = picture_viewport(ow, oh);
+    const SDL_Rect dst{v.x, v.y, v.w, v.h};
+    // Sharp pixels at whole multiples, smoothed at any other scale.
+    const bool whole = std::fabs(v.scale - std::round(v.scale)) < 1e-9;
     SDL_SetTextureScaleMode(s->texture, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     SDL_SetRenderDrawColor(s->renderer, 0, 0, 0, 255);
     SDL_RenderClear(s->renderer);
@@ -63,10 +54,19 @@ void render() {
     SDL_RenderPresent(s->renderer);
 }
 
+// Copies an area of the window image into the streaming texture (null: all of it).
 void upload(const SDL_Rect* area) {
     if (!s || !s->texture) return;
-    const uint8_t* at = s->image + (area ? (area->y * SCREEN_W + area->x) * 4 : 0);
-    SDL_UpdateTexture(s->texture, area, at, SCREEN_W * 4);
+    const SDL_Rect all{0, 0, SCREEN_W, SCREEN_H};
+    const SDL_Rect& r = area ? *area : all;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(s->texture, &r, &pixels, &pitch) != 0) return;
+    for (int y = 0; y < r.h; ++y) {
+        std::memcpy(static_cast<uint8_t*>(pixels) + y * pitch,
+                    s->image + ((r.y + y) * SCREEN_W + r.x) * 4, static_cast<size_t>(r.w) * 4);
+    }
+    SDL_UnlockTexture(s->texture);
 }
 
 int vk_of_key(const SDL_Keysym& k) {
@@ -308,10 +308,7 @@ void d_cursor_pos(int* x, int* y) {
     SDL_GetGlobalMouseState(&gx, &gy);
     SDL_GetWindowPosition(s->window, &wx, &wy);
     SDL_GetWindowSize(s->window, &ww, &wh);
-    double scale = 1;
-    const SDL_Rect vp = picture_viewport(ww, wh, &scale);
-    *x = static_cast<int>(std::floor((gx - wx - vp.x) / scale));
-    *y = static_cast<int>(std::floor((gy - wy - vp.y) / scale));
+    window_to_picture(picture_viewport(ww, wh), gx - wx, gy - wy, x, y);
 }
 
 int d_window_is_foreground() {
@@ -392,7 +389,9 @@ int d_set_display_mode(int, int, int) {
     return SDL_SetWindowFullscreen(s->window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0 ? 1 : 0;
 }
 
-int d_restore_display_mode() { return 1; }
+int d_restore_display_mode() {
+    return 1;
+}
 
 void d_present(const PresentRect* rects, int count, int dx, int dy) {
     int l = SCREEN_W, t = SCREEN_H, r = 0, b = 0;

@@ -13,7 +13,9 @@ mkdir -p "$tmp/game"
 cat > "$tmp/inside.sh" <<'S'
 set -u
 tmp=$1
-SDL_AUDIODRIVER=dummy "$ORV_GAME" --game-dir "$tmp/game" --trace "$tmp/trace.txt" \
+# Under the sanitizers: the display and D-Bus client libraries keep blocks until exit,
+# which is not ours to report.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" SDL_AUDIODRIVER=dummy "$ORV_GAME" --game-dir "$tmp/game" --trace "$tmp/trace.txt" \
   > "$tmp/game_out.txt" 2>&1 &
 pid=$!
 # Wait for the window to be mapped and painted.

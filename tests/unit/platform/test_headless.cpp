@@ -216,3 +216,19 @@ TEST_F(Headless, QueueKeepsOnePaintAndMergesMouseMoves) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(HeadlessTest, ARunThatIgnoresTheStopIsEndedWithStatus3) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (!start("10 end\n", nullptr)) std::_Exit(10);
+            // Never looks at its messages: the backend gives it 10 s of virtual time.
+            for (;;)
+                plat::sleep(20);
+        },
+        ::testing::ExitedWithCode(3), "still running 10000 ms of virtual time");
+}
+
+} // namespace

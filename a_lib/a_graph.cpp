@@ -12,7 +12,9 @@ namespace {
 
 Rect g_shared_rect;
 
-bool valid_depth(int bits) { return bits == 8 || bits == 16 || bits == 24 || bits == 32; }
+bool valid_depth(int bits) {
+    return bits == 8 || bits == 16 || bits == 24 || bits == 32;
+}
 
 // Both surfaces hold pixels of whole bytes: the precondition of every blit.
 bool blittable(const Surface* dst, const Surface* src) {
@@ -58,8 +60,8 @@ void blit_with(Surface* dst, int dx, int dy, const Surface* src, int sx, int sy,
         fn(dst->rows[dy + r] + dx * db, src->rows[sy + r] + sx * sb, count, args);
 }
 
-void stretch_with(Surface* dst, int dx, int dy, int dw, int dh, const Surface* src, int sx,
-                  int sy, int sw, int sh, KernelId id, const KernelArgs& args) {
+void stretch_with(Surface* dst, int dx, int dy, int dw, int dh, const Surface* src, int sx, int sy,
+                  int sw, int sh, KernelId id, const KernelArgs& args) {
     KernelFn fn = kernel_fn(id);
     if (!fn || dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
     // The step tables have a fixed room; a larger stretch is cut to it.
@@ -70,37 +72,62 @@ void stretch_with(Surface* dst, int dx, int dy, int dw, int dh, const Surface* s
     stretch_steps(sw, dw, col_step);
     stretch_steps(sh, dh, row_step);
     const int db = dst->bits / 8, sb = src->bits / 8;
+
+    // The destination columns that are drawn: inside the clip (the walk also stops at the
+    // surface's right edge, which the clip never passes) and reading a source column that
+    // exists. The source rectangle is not clipped by the stretch rule, so columns and rows
+    // that fall outside the source surface are skipped instead of being read. Source
+    // columns only grow along the row, so the drawn columns are one stretch [j0, j1).
+    int32_t src_col[STRETCH_MAX_COLUMNS];
+    int j0 = -1, j1 = -1;
+    int64_t col = sx;
+    for (int j = 0; j < dw; ++j) {
+        src_col[j] = (int32_t)col;
+        const int64_t c = (int64_t)dx + j;
+        const bool drawn =
+            c >= dst->clip_left && c < dst->clip_right && col >= 0 && col < src->width;
+        if (drawn && j0 < 0) j0 = j;
+        if (drawn) j1 = j + 1;
+        col += col_step[j];
+    }
+    if (j0 < 0) return;
+    const int n = j1 - j0;
+    // Each destination pixel depends only on its own source pixel, so a row is gathered
+    // from the source columns first and handed to the kernel as one run.
+    uint8_t gathered[STRETCH_MAX_COLUMNS * 4];
     int src_row = sy;
     int r = dy;
     for (int j = 0; j < dh; ++j, ++r) {
-        // The source rectangle is not clipped by the stretch rule, so rows and columns that
-        // fall outside the source surface are skipped here instead of being read.
         if (r >= dst->clip_top && r < dst->clip_bottom && src_row >= 0 && src_row < src->height) {
-            int src_col = sx;
-            int c = dx;
             const uint8_t* srow = src->rows[src_row];
-            uint8_t* drow = dst->rows[r];
-            for (int i = 0; i < dw; ++i, ++c) {
-                if (c >= dst->clip_left && c < dst->clip_right && src_col >= 0 &&
-                    src_col < src->width)
-                    fn(drow + c * db, srow + src_col * sb, 1, args);
-                src_col += col_step[i];
-                if (c + 1 >= dst->width) break;
+            // A plain copy gathers straight into the destination row.
+            uint8_t* g = id == K_COPY ? dst->rows[r] + (dx + j0) * db : gathered;
+            uint8_t* const run = g;
+            if (sb == 4) {
+                for (int i = j0; i < j1; ++i, g += 4)
+                    std::memcpy(g, srow + src_col[i] * 4, 4);
+            } else {
+                for (int i = j0; i < j1; ++i)
+                    for (int k = 0; k < sb; ++k)
+                        *g++ = srow[src_col[i] * sb + k];
             }
+            if (run == gathered) fn(dst->rows[r] + (dx + j0) * db, gathered, n, args);
         }
         src_row += row_step[j];
         if (r + 1 >= dst->clip_bottom) break;
     }
 }
 
-}  // namespace
+} // namespace
 
 Rect* make_rect(int left, int top, int right, int bottom) {
     g_shared_rect = Rect{left, top, right, bottom};
     return &g_shared_rect;
 }
 
-int surface_pitch(int w, int bits_per_pixel) { return (w * bits_per_pixel / 8 + 3) & ~3; }
+int surface_pitch(int w, int bits_per_pixel) {
+    return (w * bits_per_pixel / 8 + 3) & ~3;
+}
 
 void stretch_steps(int src_len, int dst_len, int32_t* step) {
     // p(0) = 0, p(j + 1) = floor(j * src / dst): destination 0 and 1 both read source 0,
@@ -135,7 +162,8 @@ int Surface::Create(int w, int h, int bits_per_pixel, void* external_pixels) {
     pitch = (int)p;
     pixels = block;
     rows = table;
-    for (int y = 0; y < h; ++y) rows[y] = pixels + (size_t)y * (size_t)pitch;
+    for (int y = 0; y < h; ++y)
+        rows[y] = pixels + (size_t)y * (size_t)pitch;
     color_key = -1;
     SetClip(nullptr);
     return 1;
@@ -194,14 +222,16 @@ void Surface::FillRect(int x, int y, int w, int h, uint32_t colour) {
     args.dst_bytes = bits / 8;
     args.fill = colour;
     const int n = (int)(x1 - x0);
-    for (int64_t r = y0; r < y1; ++r) {
-        uint8_t* d = rows[r] + x0 * args.dst_bytes;
-        if (bits == 32) {
-            for (int i = 0; i < n; ++i) std::memcpy(d + 4 * i, &colour, 4);
-        } else {
-            kernel_fn(K_SHAPE_FILL)(d, nullptr, n, args);
-        }
+    // One row by the pixel, the others copied from it.
+    uint8_t* first = rows[y0] + x0 * args.dst_bytes;
+    if (bits == 32) {
+        for (int i = 0; i < n; ++i)
+            std::memcpy(first + 4 * i, &colour, 4);
+    } else {
+        kernel_fn(K_SHAPE_FILL)(first, nullptr, n, args);
     }
+    for (int64_t r = y0 + 1; r < y1; ++r)
+        std::memcpy(rows[r] + x0 * args.dst_bytes, first, (size_t)n * args.dst_bytes);
 }
 
 void Surface::DrawLine(int x0, int y0, int x1, int y1, uint32_t colour) {
@@ -211,7 +241,8 @@ void Surface::DrawLine(int x0, int y0, int x1, int y1, uint32_t colour) {
         if (x < clip_left || x >= clip_right || y < clip_top || y >= clip_bottom) return;
         if ((int64_t)x + (int64_t)y * pitch >= (int64_t)pitch * height) return;
         uint8_t* d = rows[y] + x * b;
-        for (int k = 0; k < b; ++k) d[k] = (uint8_t)(colour >> (8 * k));
+        for (int k = 0; k < b; ++k)
+            d[k] = (uint8_t)(colour >> (8 * k));
     };
     const int adx = std::abs(x1 - x0), ady = std::abs(y1 - y0);
     if (adx < ady) {
@@ -303,8 +334,8 @@ void Surface::StretchBlit(int dx, int dy, int dw, int dh, const Surface* src, in
                  select_blit_kernel(OP_STRETCH, keyed, src->bits, bits), args);
 }
 
-void Surface::StretchBlitAlpha(int dx, int dy, int dw, int dh, const Surface* src, int sx,
-                               int sy, int sw, int sh) {
+void Surface::StretchBlitAlpha(int dx, int dy, int dw, int dh, const Surface* src, int sx, int sy,
+                               int sw, int sh) {
     if (!blittable(this, src)) return;
     KernelArgs args;
     args.src_bytes = src->bits / 8;
@@ -313,8 +344,8 @@ void Surface::StretchBlitAlpha(int dx, int dy, int dw, int dh, const Surface* sr
                  select_blit_kernel(OP_BLIT_ALPHA, 0, src->bits, bits), args);
 }
 
-void Surface::StretchBlitMasked(int dx, int dy, int dw, int dh, const Surface* src, int sx,
-                                int sy, int sw, int sh) {
+void Surface::StretchBlitMasked(int dx, int dy, int dw, int dh, const Surface* src, int sx, int sy,
+                                int sw, int sh) {
     if (!blittable(this, src)) return;
     KernelArgs args;
     args.src_bytes = src->bits / 8;

@@ -19,7 +19,7 @@
 #include <cstdint>
 
 struct Rect {
-    int32_t left, top, right, bottom;  // right and bottom exclusive
+    int32_t left, top, right, bottom; // right and bottom exclusive
 };
 
 // Fills one shared static Rect and returns it; use it at once (typically for SetClip).
@@ -85,16 +85,16 @@ KernelId select_blit_kernel(BlitOp op, int keyed, int src_bits, int dst_bits);
 // Surface
 
 class Surface {
-public:
+  public:
     int32_t width = 0;
     int32_t height = 0;
-    int32_t pitch = 0;  // bytes per row, a multiple of 4
+    int32_t pitch = 0; // bytes per row, a multiple of 4
     int32_t bits = 0;
-    int32_t color_key = 0;  // -1 = no key (Create sets -1)
+    int32_t color_key = 0; // -1 = no key (Create sets -1)
     int32_t clip_left = 0, clip_top = 0, clip_right = 0, clip_bottom = 0;
-    uint8_t* pixels = nullptr;  // row 0
-    uint8_t** rows = nullptr;   // height row addresses
-    int32_t owns_pixels = 0;    // 1 when the pixel block came from a_alloc here
+    uint8_t* pixels = nullptr; // row 0
+    uint8_t** rows = nullptr;  // height row addresses
+    int32_t owns_pixels = 0;   // 1 when the pixel block came from a_alloc here
 
     Surface() = default;
     ~Surface() { Destroy(); }
@@ -108,7 +108,7 @@ public:
     int Create(int w, int h, int bits_per_pixel, void* external_pixels = nullptr);
     void Destroy();
     void Clear();
-    void SetClip(const Rect* rect);  // null = the whole surface
+    void SetClip(const Rect* rect); // null = the whole surface
     void SetColorKey(int32_t key) { color_key = key; }
     void FlipVertical();
 
@@ -118,8 +118,7 @@ public:
     void Blit(int dx, int dy, const Surface* src, int sx, int sy, int w, int h);
     void BlitAlpha(int dx, int dy, const Surface* src, int sx, int sy, int w, int h);
     void BlitMasked(int dx, int dy, const Surface* src, int sx, int sy, int w, int h);
-    void BlitOpacity(int dx, int dy, const Surface* src, int sx, int sy, int w, int h,
-                     int opacity);
+    void BlitOpacity(int dx, int dy, const Surface* src, int sx, int sy, int w, int h, int opacity);
     void StretchBlit(int dx, int dy, int dw, int dh, const Surface* src, int sx, int sy, int sw,
                      int sh);
     void StretchBlitAlpha(int dx, int dy, int dw, int dh, const Surface* src, int sx, int sy,

@@ -11,7 +11,7 @@
 
 #include "a_lib/a_graph.h"
 
-#if defined(__x86_64__) || defined(__i386__)
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(ORVINEL_NO_SIMD)
 #include <immintrin.h>
 #define ORV_X86 1
 #endif
@@ -22,7 +22,9 @@ inline uint32_t mix(uint32_t s, uint32_t d, uint32_t f) {
     return (d * (256 - f) + s * f) >> 8;
 }
 
-inline uint16_t load16(const uint8_t* p) { return (uint16_t)(p[0] | (p[1] << 8)); }
+inline uint16_t load16(const uint8_t* p) {
+    return (uint16_t)(p[0] | (p[1] << 8));
+}
 inline void store16(uint8_t* p, uint32_t v) {
     p[0] = (uint8_t)v;
     p[1] = (uint8_t)(v >> 8);
@@ -45,7 +47,8 @@ inline uint32_t tint555(uint32_t t, uint32_t s) {
 
 inline uint32_t read_pixel(const uint8_t* p, int bytes) {
     uint32_t v = 0;
-    for (int i = 0; i < bytes; ++i) v |= (uint32_t)p[i] << (8 * i);
+    for (int i = 0; i < bytes; ++i)
+        v |= (uint32_t)p[i] << (8 * i);
     return v;
 }
 
@@ -57,12 +60,14 @@ void k_copy_keyed(uint8_t* d, const uint8_t* s, int n, const KernelArgs& a) {
     const int b = a.src_bytes;
     for (int i = 0; i < n; ++i, d += b, s += b) {
         if (read_pixel(s, b) == a.key) continue;
-        for (int k = 0; k < b; ++k) d[k] = s[k];
+        for (int k = 0; k < b; ++k)
+            d[k] = s[k];
     }
 }
 
 void k_bgr24_to_555(uint8_t* d, const uint8_t* s, int n, const KernelArgs&) {
-    for (int i = 0; i < n; ++i, d += 2, s += 3) store16(d, bgr_to_555(s));
+    for (int i = 0; i < n; ++i, d += 2, s += 3)
+        store16(d, bgr_to_555(s));
 }
 
 void k_bgr24_to_555_keyed(uint8_t* d, const uint8_t* s, int n, const KernelArgs& a) {
@@ -73,7 +78,8 @@ void k_bgr24_to_555_keyed(uint8_t* d, const uint8_t* s, int n, const KernelArgs&
 }
 
 void k_bgra32_to_555(uint8_t* d, const uint8_t* s, int n, const KernelArgs&) {
-    for (int i = 0; i < n; ++i, d += 2, s += 4) store16(d, bgr_to_555(s));
+    for (int i = 0; i < n; ++i, d += 2, s += 4)
+        store16(d, bgr_to_555(s));
 }
 
 void k_bgra32_to_555_keyed(uint8_t* d, const uint8_t* s, int n, const KernelArgs& a) {
@@ -133,7 +139,8 @@ inline void over_pixel(uint8_t* d, const uint8_t* s) {
 }
 
 void k_bgra32_over_bgra32_scalar(uint8_t* d, const uint8_t* s, int n, const KernelArgs&) {
-    for (int i = 0; i < n; ++i, d += 4, s += 4) over_pixel(d, s);
+    for (int i = 0; i < n; ++i, d += 4, s += 4)
+        over_pixel(d, s);
 }
 
 inline void opacity_pixel(uint8_t* d, const uint8_t* s, uint32_t g) {
@@ -155,7 +162,8 @@ inline void opacity_pixel(uint8_t* d, const uint8_t* s, uint32_t g) {
 
 void k_opacity_bgra32_scalar(uint8_t* d, const uint8_t* s, int n, const KernelArgs& a) {
     const uint32_t g = (uint32_t)a.factor;
-    for (int i = 0; i < n; ++i, d += 4, s += 4) opacity_pixel(d, s, g);
+    for (int i = 0; i < n; ++i, d += 4, s += 4)
+        opacity_pixel(d, s, g);
 }
 
 #ifdef ORV_X86
@@ -183,10 +191,10 @@ void k_bgra32_over_bgra32_sse2(uint8_t* d, const uint8_t* s, int n, const Kernel
         __m128i ahi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(shi, 0xFF), 0xFF);
         __m128i flo = _mm_add_epi16(_mm_add_epi16(alo, one), _mm_cmpeq_epi16(alo, zero));
         __m128i fhi = _mm_add_epi16(_mm_add_epi16(ahi, one), _mm_cmpeq_epi16(ahi, zero));
-        __m128i rlo = _mm_add_epi16(_mm_slli_epi16(dlo, 8),
-                                    _mm_mullo_epi16(_mm_sub_epi16(slo, dlo), flo));
-        __m128i rhi = _mm_add_epi16(_mm_slli_epi16(dhi, 8),
-                                    _mm_mullo_epi16(_mm_sub_epi16(shi, dhi), fhi));
+        __m128i rlo =
+            _mm_add_epi16(_mm_slli_epi16(dlo, 8), _mm_mullo_epi16(_mm_sub_epi16(slo, dlo), flo));
+        __m128i rhi =
+            _mm_add_epi16(_mm_slli_epi16(dhi, 8), _mm_mullo_epi16(_mm_sub_epi16(shi, dhi), fhi));
         __m128i res = _mm_packus_epi16(_mm_srli_epi16(rlo, 8), _mm_srli_epi16(rhi, 8));
         __m128i alpha = _mm_and_si128(_mm_max_epu8(dv, sv), amask);
         _mm_storeu_si128((__m128i*)d, _mm_or_si128(_mm_andnot_si128(amask, res), alpha));
@@ -194,14 +202,13 @@ void k_bgra32_over_bgra32_sse2(uint8_t* d, const uint8_t* s, int n, const Kernel
     k_bgra32_over_bgra32_scalar(d, s, n - i, a);
 }
 
-__attribute__((target("avx2"))) void k_bgra32_over_bgra32_avx2(uint8_t* d, const uint8_t* s,
-                                                                int n, const KernelArgs& a) {
+__attribute__((target("avx2"))) void k_bgra32_over_bgra32_avx2(uint8_t* d, const uint8_t* s, int n,
+                                                               const KernelArgs& a) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i amask = _mm256_set1_epi32((int)0xFF000000u);
     const __m256i one = _mm256_set1_epi16(1);
-    const __m256i abcast = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14,
-                                            15, 6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15,
-                                            14, 15);
+    const __m256i abcast = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15,
+                                            6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
     int i = 0;
     for (; i + 8 <= n; i += 8, d += 32, s += 32) {
         __m256i sv = _mm256_loadu_si256((const __m256i*)s);
@@ -224,8 +231,7 @@ __attribute__((target("avx2"))) void k_bgra32_over_bgra32_avx2(uint8_t* d, const
                                        _mm256_mullo_epi16(_mm256_sub_epi16(shi, dhi), fhi));
         __m256i res = _mm256_packus_epi16(_mm256_srli_epi16(rlo, 8), _mm256_srli_epi16(rhi, 8));
         __m256i alpha = _mm256_and_si256(_mm256_max_epu8(dv, sv), amask);
-        _mm256_storeu_si256((__m256i*)d,
-                            _mm256_or_si256(_mm256_andnot_si256(amask, res), alpha));
+        _mm256_storeu_si256((__m256i*)d, _mm256_or_si256(_mm256_andnot_si256(amask, res), alpha));
     }
     k_bgra32_over_bgra32_sse2(d, s, n - i, a);
 }
@@ -241,8 +247,7 @@ void k_opacity_bgra32_sse2(uint8_t* d, const uint8_t* s, int n, const KernelArgs
     int i = 0;
     for (; i + 4 <= n; i += 4, d += 16, s += 16) {
         __m128i sv = _mm_loadu_si128((const __m128i*)s);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(sv, amask), zero)) == 0xFFFF)
-            continue;
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(sv, amask), zero)) == 0xFFFF) continue;
         __m128i dv = _mm_loadu_si128((const __m128i*)d);
         __m128i slo = _mm_unpacklo_epi8(sv, zero), shi = _mm_unpackhi_epi8(sv, zero);
         __m128i dlo = _mm_unpacklo_epi8(dv, zero), dhi = _mm_unpackhi_epi8(dv, zero);
@@ -259,11 +264,50 @@ void k_opacity_bgra32_sse2(uint8_t* d, const uint8_t* s, int n, const KernelArgs
             _mm_add_epi16(_mm_slli_epi16(dhi, 8), _mm_mullo_epi16(_mm_sub_epi16(shi, dhi), whi)),
             8);
         // Alpha lanes: the larger of the old alpha and f.
-        rlo = _mm_or_si128(_mm_andnot_si128(lane3, rlo), _mm_and_si128(lane3, _mm_max_epi16(dlo, flo)));
-        rhi = _mm_or_si128(_mm_andnot_si128(lane3, rhi), _mm_and_si128(lane3, _mm_max_epi16(dhi, fhi)));
+        rlo = _mm_or_si128(_mm_andnot_si128(lane3, rlo),
+                           _mm_and_si128(lane3, _mm_max_epi16(dlo, flo)));
+        rhi = _mm_or_si128(_mm_andnot_si128(lane3, rhi),
+                           _mm_and_si128(lane3, _mm_max_epi16(dhi, fhi)));
         _mm_storeu_si128((__m128i*)d, _mm_packus_epi16(rlo, rhi));
     }
     k_opacity_bgra32_scalar(d, s, n - i, a);
+}
+
+__attribute__((target("avx2"))) void k_opacity_bgra32_avx2(uint8_t* d, const uint8_t* s, int n,
+                                                           const KernelArgs& a) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i one = _mm256_set1_epi16(1);
+    const __m256i g = _mm256_set1_epi16((short)a.factor);
+    const __m256i amask = _mm256_set1_epi32((int)0xFF000000u);
+    const __m256i lane3 = _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
+    const __m256i abcast = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15,
+                                            6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+    int i = 0;
+    for (; i + 8 <= n; i += 8, d += 32, s += 32) {
+        __m256i sv = _mm256_loadu_si256((const __m256i*)s);
+        if ((uint32_t)_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(sv, amask), zero)) ==
+            0xFFFFFFFFu)
+            continue;
+        __m256i dv = _mm256_loadu_si256((const __m256i*)d);
+        __m256i slo = _mm256_unpacklo_epi8(sv, zero), shi = _mm256_unpackhi_epi8(sv, zero);
+        __m256i dlo = _mm256_unpacklo_epi8(dv, zero), dhi = _mm256_unpackhi_epi8(dv, zero);
+        __m256i flo = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_shuffle_epi8(slo, abcast), g), 8);
+        __m256i fhi = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_shuffle_epi8(shi, abcast), g), 8);
+        __m256i wlo = _mm256_add_epi16(_mm256_add_epi16(flo, one), _mm256_cmpeq_epi16(flo, zero));
+        __m256i whi = _mm256_add_epi16(_mm256_add_epi16(fhi, one), _mm256_cmpeq_epi16(fhi, zero));
+        __m256i rlo =
+            _mm256_srli_epi16(_mm256_add_epi16(_mm256_slli_epi16(dlo, 8),
+                                               _mm256_mullo_epi16(_mm256_sub_epi16(slo, dlo), wlo)),
+                              8);
+        __m256i rhi =
+            _mm256_srli_epi16(_mm256_add_epi16(_mm256_slli_epi16(dhi, 8),
+                                               _mm256_mullo_epi16(_mm256_sub_epi16(shi, dhi), whi)),
+                              8);
+        rlo = _mm256_blendv_epi8(rlo, _mm256_max_epi16(dlo, flo), lane3);
+        rhi = _mm256_blendv_epi8(rhi, _mm256_max_epi16(dhi, fhi), lane3);
+        _mm256_storeu_si256((__m256i*)d, _mm256_packus_epi16(rlo, rhi));
+    }
+    k_opacity_bgra32_sse2(d, s, n - i, a);
 }
 #endif
 
@@ -296,7 +340,8 @@ inline uint32_t opacity555(uint32_t s, uint32_t d, uint32_t g) {
 
 void k_opacity_555(uint8_t* d, const uint8_t* s, int n, const KernelArgs& a) {
     const uint32_t g = (uint32_t)a.factor;
-    for (int i = 0; i < n; ++i, d += 2, s += 2) store16(d, opacity555(load16(s), load16(d), g));
+    for (int i = 0; i < n; ++i, d += 2, s += 2)
+        store16(d, opacity555(load16(s), load16(d), g));
 }
 
 void k_opacity_555_keyed(uint8_t* d, const uint8_t* s, int n, const KernelArgs& a) {
@@ -309,7 +354,8 @@ void k_opacity_555_keyed(uint8_t* d, const uint8_t* s, int n, const KernelArgs& 
 }
 
 void k_tint_555(uint8_t* d, const uint8_t* s, int n, const KernelArgs& a) {
-    for (int i = 0; i < n; ++i, d += 2, s += 2) store16(d, tint555(a.tint, load16(s)));
+    for (int i = 0; i < n; ++i, d += 2, s += 2)
+        store16(d, tint555(a.tint, load16(s)));
 }
 
 inline void tint_over_555(uint8_t* d, uint32_t sv, uint32_t al, uint32_t t) {
@@ -323,11 +369,13 @@ inline void tint_over_555(uint8_t* d, uint32_t sv, uint32_t al, uint32_t t) {
 }
 
 void k_tint_a24_over_555(uint8_t* d, const uint8_t* s, int n, const KernelArgs& a) {
-    for (int i = 0; i < n; ++i, d += 2, s += 3) tint_over_555(d, load16(s), s[2], a.tint);
+    for (int i = 0; i < n; ++i, d += 2, s += 3)
+        tint_over_555(d, load16(s), s[2], a.tint);
 }
 
 void k_tint_bgra32_over_555(uint8_t* d, const uint8_t* s, int n, const KernelArgs& a) {
-    for (int i = 0; i < n; ++i, d += 2, s += 4) tint_over_555(d, bgr_to_555(s), s[3], a.tint);
+    for (int i = 0; i < n; ++i, d += 2, s += 4)
+        tint_over_555(d, bgr_to_555(s), s[3], a.tint);
 }
 
 void k_tint_bgra32_over_bgra32(uint8_t* d, const uint8_t* s, int n, const KernelArgs& a) {
@@ -365,7 +413,8 @@ void k_opacity_a24_over_555(uint8_t* d, const uint8_t* s, int n, const KernelArg
 void k_shape_fill(uint8_t* d, const uint8_t*, int n, const KernelArgs& a) {
     const int b = a.dst_bytes;
     for (int i = 0; i < n; ++i, d += b)
-        for (int k = 0; k < b; ++k) d[k] = (uint8_t)(a.fill >> (8 * k));
+        for (int k = 0; k < b; ++k)
+            d[k] = (uint8_t)(a.fill >> (8 * k));
 }
 
 void k_a24_to_bgra32(uint8_t* d, const uint8_t* s, int n, const KernelArgs&) {
@@ -412,8 +461,7 @@ struct KernelTable {
         entries[K_TINT_555] = {"tint_555", k_tint_555};
         entries[K_TINT_A24_OVER_555] = {"tint_a24_over_555", k_tint_a24_over_555};
         entries[K_TINT_BGRA32_OVER_555] = {"tint_bgra32_over_555", k_tint_bgra32_over_555};
-        entries[K_TINT_BGRA32_OVER_BGRA32] = {"tint_bgra32_over_bgra32",
-                                              k_tint_bgra32_over_bgra32};
+        entries[K_TINT_BGRA32_OVER_BGRA32] = {"tint_bgra32_over_bgra32", k_tint_bgra32_over_bgra32};
         entries[K_OPACITY_A24_OVER_555] = {"opacity_a24_over_555", k_opacity_a24_over_555};
         entries[K_SHAPE_FILL] = {"shape_fill", k_shape_fill};
         entries[K_A24_TO_BGRA32] = {"a24_to_bgra32", k_a24_to_bgra32};
@@ -421,8 +469,10 @@ struct KernelTable {
         entries[K_BGRA32_OVER_BGRA32].fn = k_bgra32_over_bgra32_sse2;
         entries[K_OPACITY_BGRA32].fn = k_opacity_bgra32_sse2;
         __builtin_cpu_init();
-        if (__builtin_cpu_supports("avx2"))
+        if (__builtin_cpu_supports("avx2")) {
             entries[K_BGRA32_OVER_BGRA32].fn = k_bgra32_over_bgra32_avx2;
+            entries[K_OPACITY_BGRA32].fn = k_opacity_bgra32_avx2;
+        }
 #endif
     }
 };
@@ -435,7 +485,7 @@ const KernelTable& kernel_table() {
 // The blit rows of the kernel table. Depth 0 in src_bits means "the same as dst_bits".
 struct BlitRow {
     BlitOp op;
-    int keyed;  // 0 no key, 1 key set, -1 either
+    int keyed; // 0 no key, 1 key set, -1 either
     int src_bits, dst_bits;
     KernelId kernel;
 };
@@ -459,7 +509,7 @@ const BlitRow blit_rows[] = {
     {OP_BLIT_OPACITY, -1, 32, 32, K_OPACITY_BGRA32},
 };
 
-}  // namespace
+} // namespace
 
 KernelFn kernel_fn(KernelId id) {
     if (id <= K_NONE || id >= K_COUNT) return nullptr;

@@ -21,15 +21,17 @@ namespace {
 constexpr int32_t MAX_UNPACKED = 64 << 20;
 constexpr int32_t MAX_PICTURES = 1 << 20;
 
-SpinLock g_index_lock;  // ".": reading the offsets of an index when a cache opens
-SpinLock g_fetch_lock;  // ".": fetching from a cache
-SpinLock g_unz_lock;    // ".unz.": the inflate call
+SpinLock g_index_lock; // ".": reading the offsets of an index when a cache opens
+SpinLock g_fetch_lock; // ".": fetching from a cache
+SpinLock g_unz_lock;   // ".unz.": the inflate call
 
-int g_load_count = 0;  // a_pic_load_count
+int g_load_count = 0; // a_pic_load_count
 int g_free_count = 0;
 int g_exit_check_registered = 0;
 
-int16_t get_i16(const uint8_t* p) { return (int16_t)(uint16_t)(p[0] | (p[1] << 8)); }
+int16_t get_i16(const uint8_t* p) {
+    return (int16_t)(uint16_t)(p[0] | (p[1] << 8));
+}
 int32_t get_i32(const uint8_t* p) {
     return (int32_t)((uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) |
                      ((uint32_t)p[3] << 24));
@@ -39,15 +41,21 @@ void put_i16(std::vector<uint8_t>* out, int v) {
     out->push_back((uint8_t)((uint32_t)v >> 8));
 }
 void put_i32(std::vector<uint8_t>* out, int32_t v) {
-    for (int k = 0; k < 4; ++k) out->push_back((uint8_t)((uint32_t)v >> (8 * k)));
+    for (int k = 0; k < 4; ++k)
+        out->push_back((uint8_t)((uint32_t)v >> (8 * k)));
 }
 void set_i32(uint8_t* p, int32_t v) {
-    for (int k = 0; k < 4; ++k) p[k] = (uint8_t)((uint32_t)v >> (8 * k));
+    for (int k = 0; k < 4; ++k)
+        p[k] = (uint8_t)((uint32_t)v >> (8 * k));
 }
 
-std::string with_ext(const char* base, const char* ext) { return std::string(base) + ext; }
+std::string with_ext(const char* base, const char* ext) {
+    return std::string(base) + ext;
+}
 
-void exit_check() { report_picture_balance(); }
+void exit_check() {
+    report_picture_balance();
+}
 
 // The offset of picture index of base, or 0 when the index cannot be read. -1 is returned
 // in *offset as it is stored (no such picture).
@@ -69,7 +77,9 @@ int read_index_entry(const char* base, int index, int32_t* offset) {
     return 1;
 }
 
-int source_bytes(const Picture* p) { return p->type == PIC_SHAPE ? 0 : p->bits / 8; }
+int source_bytes(const Picture* p) {
+    return p->type == PIC_SHAPE ? 0 : p->bits / 8;
+}
 
 // The run walk over the unpacked data stays inside it: every run header and every run's
 // pixels. Returns 1 when the picture's runs are sound.
@@ -108,8 +118,8 @@ enum DrawOp { DRAW_PLAIN, DRAW_OPACITY, DRAW_TINTED, DRAW_SHAPE };
 
 struct DrawRow {
     DrawOp op;
-    int type;  // 2 = any type that carries pixels
-    int pic_bits, surface_bits;  // pic_bits 0 = the surface's depth; surface_bits 0 = any
+    int type;                   // 2 = any type that carries pixels
+    int pic_bits, surface_bits; // pic_bits 0 = the surface's depth; surface_bits 0 = any
     KernelId kernel;
 };
 
@@ -195,7 +205,7 @@ int draw_with(const Picture* p, Surface* s, int x, int y, DrawOp op, KernelArgs 
     std::exit(1);
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------------------------------
 // Picture
@@ -232,8 +242,8 @@ int Picture::Load(const char* base, int index, void* buffer, int buffer_size) {
     if (!f.OpenRO(with_ext(base, ".pic1").c_str())) return 0;
     const int file_size = f.Size();
     uint8_t h[PICTURE_ENTRY_HEADER_BYTES];
-    if (offset < 0 || (int64_t)offset + PICTURE_ENTRY_HEADER_BYTES > file_size ||
-        !f.Seek(offset) || f.Read(h, PICTURE_ENTRY_HEADER_BYTES) != PICTURE_ENTRY_HEADER_BYTES) {
+    if (offset < 0 || (int64_t)offset + PICTURE_ENTRY_HEADER_BYTES > file_size || !f.Seek(offset) ||
+        f.Read(h, PICTURE_ENTRY_HEADER_BYTES) != PICTURE_ENTRY_HEADER_BYTES) {
         f.Close();
         write_log("bad picture %s : %d (entry outside %s.pic1)", base, index, base);
         return 0;
@@ -376,8 +386,12 @@ int render_picture(const Picture* picture, Surface* surface) {
     return 1;
 }
 
-int picture_load_count() { return g_load_count; }
-int picture_free_count() { return g_free_count; }
+int picture_load_count() {
+    return g_load_count;
+}
+int picture_free_count() {
+    return g_free_count;
+}
 
 int report_picture_balance() {
     if (g_load_count == g_free_count) return 0;
@@ -437,7 +451,8 @@ int build_size_file(const char* base, int n, const int32_t* offsets, int32_t* si
     }
     f.Close();
     std::vector<uint8_t> bytes((size_t)n * 4);
-    for (int i = 0; i < n; ++i) set_i32(&bytes[(size_t)i * 4], sizes[i]);
+    for (int i = 0; i < n; ++i)
+        set_i32(&bytes[(size_t)i * 4], sizes[i]);
     FileHandle out;
     if (out.New(with_ext(base, ".ch1").c_str())) {
         out.Write(bytes.data(), n * 4);
@@ -446,7 +461,7 @@ int build_size_file(const char* base, int n, const int32_t* offsets, int32_t* si
     return 1;
 }
 
-}  // namespace
+} // namespace
 
 int PictureCache::Open(const char* base, int slots_wanted, int size_of_slot) {
     Close();
@@ -501,7 +516,8 @@ int PictureCache::Open(const char* base, int slots_wanted, int size_of_slot) {
         return 0;
     }
     const uint32_t now = plat::tick_count();
-    for (int i = 0; i < n; ++i) slot_of_picture[i] = -1;
+    for (int i = 0; i < n; ++i)
+        slot_of_picture[i] = -1;
     for (int i = 0; i < slots_wanted; ++i) {
         new (&slots[i]) CacheSlot();
         slots[i].owner = -1;
@@ -539,9 +555,14 @@ Picture* PictureCache::Fetch(int index) {
     int best = -1;
     uint32_t t = 0;
     // Wait for a group old enough: slots used in this very millisecond are never taken,
-    // so this spins on the clock until it moves.
-    while (best < 0) {
+    // so this spins on the clock until it moves. A clock that never moves (no platform
+    // running, as in a tool) would hang here: after a long spin the first place is taken.
+    for (int64_t spins = 0; best < 0; ++spins) {
         t = plat::tick_count();
+        if (spins > (1 << 22)) {
+            best = 0;
+            break;
+        }
         uint32_t best_age = 0;
         for (int i = 0; i <= slot_count - need; i += slots[i].group_length) {
             const uint32_t age = t - slots[i].last_use;
@@ -577,7 +598,8 @@ Picture* PictureCache::Fetch(int index) {
         delete_file(with_ext(name, ".ch1").c_str());
         fatal("Already fix , please restart this program.", "Cache Index Error !!");
     }
-    for (int k = best; k < best + need; ++k) slots[k].owner = index;
+    for (int k = best; k < best + need; ++k)
+        slots[k].owner = index;
     slots[best].last_use = t;
     slots[best].group_length = (int16_t)need;
     g_fetch_lock.release();
@@ -613,22 +635,24 @@ int encode_picture_runs(const PictureImage& image, std::vector<uint8_t>* runs, i
         return 0;
     }
     const int bpp = image.bits / 8;
-    const int in_bpp = image.type == PIC_SHAPE ? 1 : bpp;  // shapes: one mask byte a pixel
+    const int in_bpp = image.type == PIC_SHAPE ? 1 : bpp; // shapes: one mask byte a pixel
     const int out_bpp = image.type == PIC_SHAPE ? 0 : bpp;
     auto visible = [&](const uint8_t* px) {
         if (image.type == PIC_OPAQUE) return true;
         if (image.type == PIC_SHAPE) return px[0] != 0;
-        return px[bpp - 1] != 0;  // the alpha byte: byte 3 of BGRA, byte 2 of A24
+        return px[bpp - 1] != 0; // the alpha byte: byte 3 of BGRA, byte 2 of A24
     };
     int cur_x = 0, cur_y = 0, count = 0;
     for (int y = 0; y < h; ++y) {
         const uint8_t* row = image.pixels + (size_t)y * w * in_bpp;
         int x = 0;
         while (x < w) {
-            while (x < w && !visible(row + (size_t)x * in_bpp)) ++x;
+            while (x < w && !visible(row + (size_t)x * in_bpp))
+                ++x;
             if (x >= w) break;
             int end = x;
-            while (end < w && visible(row + (size_t)end * in_bpp)) ++end;
+            while (end < w && visible(row + (size_t)end * in_bpp))
+                ++end;
             if (++count > 32767) {
                 *error = "more than 32767 runs";
                 return 0;
@@ -636,8 +660,7 @@ int encode_picture_runs(const PictureImage& image, std::vector<uint8_t>* runs, i
             put_i16(runs, x - cur_x);
             put_i16(runs, y - cur_y);
             put_i16(runs, end - x);
-            if (out_bpp)
-                runs->insert(runs->end(), row + (size_t)x * bpp, row + (size_t)end * bpp);
+            if (out_bpp) runs->insert(runs->end(), row + (size_t)x * bpp, row + (size_t)end * bpp);
             cur_x = end;
             cur_y = y;
             x = end;

@@ -18,7 +18,7 @@
 
 enum PictureType : int16_t { PIC_SHAPE = -1, PIC_OPAQUE = 0, PIC_ALPHA = 1 };
 
-constexpr int PICTURE_HEADER_BYTES = 18;  // the stored header, without the packed size
+constexpr int PICTURE_HEADER_BYTES = 18; // the stored header, without the packed size
 constexpr int PICTURE_ENTRY_HEADER_BYTES = 22;
 constexpr int PICTURE_RUN_HEADER_BYTES = 6;
 
@@ -32,8 +32,8 @@ struct Picture {
     int16_t run_count = 0;
     int16_t type = 0;
     int32_t unpacked_size = 0;
-    uint8_t* data = nullptr;  // the unpacked runs
-    int16_t owns_data = 0;    // 1 when data is an a_alloc block of this record
+    uint8_t* data = nullptr; // the unpacked runs
+    int16_t owns_data = 0;   // 1 when data is an a_alloc block of this record
 
     // Loads picture index of base into this record. With a buffer the runs are inflated
     // into it (not owned; it holds buffer_size bytes, and a picture larger than that is
@@ -47,7 +47,10 @@ struct Picture {
     Rect* Bounds(int x, int y) const;
     // 1 when drawn or clipped away, 0 for no data, an unsupported depth or type.
     int Draw(Surface* surface, int x, int y) const;
+    // The opacity itself is the factor (so 255 on an opaque pixel blends with weight 255);
+    // 0 also for a box wholly outside the clip.
     int DrawOpacity(Surface* surface, int x, int y, int opacity) const;
+    // colour: 0x00RRGGBB on a 32-bit surface, an RGB555 value on a 16-bit one.
     int DrawTinted(Surface* surface, int x, int y, uint32_t colour) const;
     int DrawShape(Surface* surface, int x, int y, uint32_t colour) const;
 };
@@ -80,18 +83,18 @@ int report_picture_balance();
 // The glyph cache: a fixed pool of equal slots, filled on demand, evicted by age.
 
 struct CacheSlot {
-    Picture picture;           // the picture of the group that starts here
-    uint32_t last_use = 0;     // tick
-    int32_t owner = -1;        // picture index, -1 when free
-    int16_t group_length = 1;  // slots of the group that starts here
+    Picture picture;          // the picture of the group that starts here
+    uint32_t last_use = 0;    // tick
+    int32_t owner = -1;       // picture index, -1 when free
+    int16_t group_length = 1; // slots of the group that starts here
 };
 
 class PictureCache {
-public:
+  public:
     char name[256] = {};
-    int32_t count = 0;       // pictures in B.idx1
-    int32_t slot_count = 0;  // S
-    int32_t slot_size = 0;   // bytes per slot
+    int32_t count = 0;      // pictures in B.idx1
+    int32_t slot_count = 0; // S
+    int32_t slot_size = 0;  // bytes per slot
     int32_t* slot_of_picture = nullptr;
     int16_t* slots_needed = nullptr;
     uint8_t* slot_memory = nullptr;
@@ -121,7 +124,7 @@ int choose_slot_size(const int32_t* sizes, int count);
 // The picture encoder (used by `gamedata pic encode` and the font builder).
 
 struct PictureImage {
-    int present = 1;  // 0: the index entry is -1
+    int present = 1; // 0: the index entry is -1
     int x_offset = 0;
     int y_offset = 0;
     int width = 0;

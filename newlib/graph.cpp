@@ -14,7 +14,7 @@
 namespace {
 
 Surface* g_screen = nullptr;
-Surface g_own_screen;  // over plat::back_buffer() until the frame binds its own
+Surface g_own_screen; // over plat::back_buffer() until the frame binds its own
 
 DirtyRectList g_next;
 DirtyRectList g_current;
@@ -76,7 +76,7 @@ void draw_picture_clipped(const Picture* p, int x, int y, ClippedDraw fn, int op
     draw_clipped(box, fn, &d);
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------------------------------
 // Picture sets
@@ -124,7 +124,8 @@ void free_picture_set(PictureSet* set) {
         plat::message_box("free null error", "", plat::MB_OK);
         return;
     }
-    for (int i = 0; i < set->count; ++i) set->pictures[i].Free();
+    for (int i = 0; i < set->count; ++i)
+        set->pictures[i].Free();
     A_FREE(set->pictures);
     set->pictures = nullptr;
     set->count = 0;
@@ -133,7 +134,9 @@ void free_picture_set(PictureSet* set) {
 // ---------------------------------------------------------------------------------------
 // The screen surface
 
-void set_screen_surface(Surface* surface) { g_screen = surface; }
+void set_screen_surface(Surface* surface) {
+    g_screen = surface;
+}
 
 Surface* screen_surface() {
     if (g_screen) return g_screen;
@@ -147,10 +150,18 @@ Surface* screen_surface() {
 // ---------------------------------------------------------------------------------------
 // Dirty rectangles
 
-DirtyRectList* next_rect_list() { return &g_next; }
-DirtyRectList* current_rect_list() { return &g_current; }
-int full_redraw() { return g_full_redraw; }
-void set_full_redraw(int on) { g_full_redraw = on ? 1 : 0; }
+DirtyRectList* next_rect_list() {
+    return &g_next;
+}
+DirtyRectList* current_rect_list() {
+    return &g_current;
+}
+int full_redraw() {
+    return g_full_redraw;
+}
+void set_full_redraw(int on) {
+    g_full_redraw = on ? 1 : 0;
+}
 
 void reset_dirty_rects() {
     g_next.count = 0;
@@ -184,8 +195,8 @@ void mark_surface_area(const Surface* surface, int x, int y) {
 }
 
 int mark_rect(int left, int top, int right, int bottom) {
-    if (right < 1 || left > plat::SCREEN_W || top > plat::SCREEN_H || bottom < 1 ||
-        left >= right || top >= bottom)
+    if (right < 1 || left > plat::SCREEN_W || top > plat::SCREEN_H || bottom < 1 || left >= right ||
+        top >= bottom)
         return 0;
     add_rect_merged(&g_next, Rect{left, top, right, bottom});
     return 1;
@@ -217,7 +228,7 @@ void blit_once(Surface* s, void* c) {
     const SurfaceDraw* d = (const SurfaceDraw*)c;
     s->Blit(d->x, d->y, d->surface, 0, 0, d->surface->width, d->surface->height);
 }
-}  // namespace
+} // namespace
 
 void blit_surface(const Surface* surface, int x, int y) {
     SurfaceDraw d{surface, x, y};
@@ -252,8 +263,8 @@ int draw_part(int full, int part, int index, const PictureSet* set, int x, int y
     Surface* screen = screen_surface();
     if (g_full_redraw) {
         const Rect saved = screen->Clip();
-        const Rect box = horizontal ? Rect{x, y, x + cut, y + p->height}
-                                    : Rect{x, y, x + p->width, y + cut};
+        const Rect box =
+            horizontal ? Rect{x, y, x + cut, y + p->height} : Rect{x, y, x + p->width, y + cut};
         screen->SetClip(&box);
         p->DrawOpacity(screen, x, y, opacity);
         screen->SetClip(&saved);
@@ -271,7 +282,7 @@ int draw_part(int full, int part, int index, const PictureSet* set, int x, int y
     return cut;
 }
 
-}  // namespace
+} // namespace
 
 int draw_set_picture_part_h(int full, int part, int index, const PictureSet* set, int x, int y,
                             int opacity) {
@@ -291,8 +302,10 @@ int present_rects(plat::PresentRect* out) {
     if (g_full_redraw) {
         // The whole picture, one row at a time: every even row from the top, then every
         // odd row, as the interlaced row copy does.
-        for (int y = 0; y < plat::SCREEN_H; y += 2) out[n++] = {0, y, plat::SCREEN_W, 1};
-        for (int y = 1; y < plat::SCREEN_H; y += 2) out[n++] = {0, y, plat::SCREEN_W, 1};
+        for (int y = 0; y < plat::SCREEN_H; y += 2)
+            out[n++] = {0, y, plat::SCREEN_W, 1};
+        for (int y = 1; y < plat::SCREEN_H; y += 2)
+            out[n++] = {0, y, plat::SCREEN_W, 1};
         return n;
     }
     for (int i = 0; i < g_current.count; ++i) {

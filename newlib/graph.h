@@ -15,7 +15,7 @@
 #include "platform/platform.h"
 
 struct PictureSet {
-    Picture* pictures = nullptr;  // null = empty
+    Picture* pictures = nullptr; // null = empty
     int32_t count = 0;
 };
 

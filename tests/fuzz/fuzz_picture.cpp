@@ -2,6 +2,7 @@
 // 16-bit length L, then L bytes of B.idx1 and the rest as B.pic1. Every picture the index
 // names (up to 64) is loaded, rendered, and drawn with every operation onto 16- and 32-bit
 // surfaces partly off their edges.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -29,7 +30,7 @@ void write_file(const std::string& path, const uint8_t* data, size_t size) {
     std::fclose(f);
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
@@ -38,17 +39,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     write_file(folder() + "/f.pic1", data + 2 + idx_len, size - 2 - idx_len);
     set_file_root(folder().c_str());
 
-    static Surface s16, s32;
-    if (!s32.pixels) {
-        s16.Create(37, 23, 16);
-        s32.Create(37, 23, 32);
-    }
+    Surface s16, s32;
+    s16.Create(37, 23, 16);
+    s32.Create(37, 23, 32);
     const int n = std::min(picture_count("f"), 64);
     for (int i = 0; i < n; ++i) {
         Picture p;
         if (!p.Load("f", i)) continue;
+        // render_picture makes a surface of the picture's box, which a header may claim
+        // up to 32767 x 32767: only modest boxes are worth the time here.
         Surface out;
-        render_picture(&p, &out);
+        if ((int64_t)p.width * p.height <= (1 << 20)) render_picture(&p, &out);
         for (Surface* s : {&s16, &s32}) {
             s->SetClip(make_rect(2, 1, 35, 20));
             for (int at : {-7, 0, 11}) {

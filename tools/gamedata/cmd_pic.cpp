@@ -22,13 +22,13 @@ namespace {
 // The file layer reads game paths under its root: point the root at the set's folder for
 // the duration of a read, and give the old root back afterwards.
 class RootAt {
-public:
+  public:
     explicit RootAt(const fs::path& folder) : saved_(file_root()) {
         set_file_root(folder.string().c_str());
     }
     ~RootAt() { set_file_root(saved_.c_str()); }
 
-private:
+  private:
     std::string saved_;
 };
 
@@ -68,11 +68,12 @@ bool write_png(const std::string& path, const Surface& s, std::string* error) {
     image.height = (png_uint_32)s.height;
     std::vector<uint8_t> buf;
     if (s.bits == 32 || s.bits == 24 || s.bits == 8) {
-        image.format = s.bits == 32 ? PNG_FORMAT_BGRA
+        image.format = s.bits == 32   ? PNG_FORMAT_BGRA
                        : s.bits == 24 ? PNG_FORMAT_BGR
                                       : PNG_FORMAT_GRAY;
         const int row = s.width * s.bits / 8;
-        for (int y = 0; y < s.height; ++y) buf.insert(buf.end(), s.rows[y], s.rows[y] + row);
+        for (int y = 0; y < s.height; ++y)
+            buf.insert(buf.end(), s.rows[y], s.rows[y] + row);
     } else {
         // RGB555 widened to 8 bits so that taking the top five bits gives the field back.
         image.format = PNG_FORMAT_BGR;
@@ -102,8 +103,8 @@ void convert_pixels(const std::vector<uint8_t>& bgra, int count, int type, int b
     out->clear();
     for (int i = 0; i < count; ++i) {
         const uint8_t* p = &bgra[(size_t)i * 4];
-        const uint32_t v555 = ((uint32_t)(p[2] >> 3) << 10) | ((uint32_t)(p[1] >> 3) << 5) |
-                              (uint32_t)(p[0] >> 3);
+        const uint32_t v555 =
+            ((uint32_t)(p[2] >> 3) << 10) | ((uint32_t)(p[1] >> 3) << 5) | (uint32_t)(p[0] >> 3);
         if (type == PIC_SHAPE) {
             out->push_back(p[3] != 0);
         } else if (bits == 32) {
@@ -118,7 +119,7 @@ void convert_pixels(const std::vector<uint8_t>& bgra, int count, int type, int b
             out->push_back((uint8_t)v555);
             out->push_back((uint8_t)(v555 >> 8));
         } else {
-            out->push_back(p[2]);  // 8 bits: the red channel (a gray PNG gives its gray)
+            out->push_back(p[2]); // 8 bits: the red channel (a gray PNG gives its gray)
         }
     }
 }
@@ -160,15 +161,17 @@ bool parse_int(const std::string& s, int* v) {
 bool ends_with_png(const std::string& s) {
     if (s.size() < 4) return false;
     std::string tail = s.substr(s.size() - 4);
-    for (char& c : tail) c = (char)std::tolower((unsigned char)c);
+    for (char& c : tail)
+        c = (char)std::tolower((unsigned char)c);
     return tail == ".png";
 }
 
 void fix_pointers(std::vector<PicSource>* pictures) {
-    for (PicSource& p : *pictures) p.image.pixels = p.image.present ? p.pixels.data() : nullptr;
+    for (PicSource& p : *pictures)
+        p.image.pixels = p.image.present ? p.pixels.data() : nullptr;
 }
 
-}  // namespace
+} // namespace
 
 int read_pic_manifest(const std::string& manifest, std::vector<PicSource>* pictures,
                       std::string* error) {
@@ -187,7 +190,8 @@ int read_pic_manifest(const std::string& manifest, std::vector<PicSource>* pictu
         if (const size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
         std::istringstream words(line);
         std::vector<std::string> f;
-        for (std::string w; words >> w;) f.push_back(w);
+        for (std::string w; words >> w;)
+            f.push_back(w);
         if (f.empty()) continue;
         PicSource src;
         if (f[0] == "-" && f.size() == 1) {
@@ -205,16 +209,19 @@ int read_pic_manifest(const std::string& manifest, std::vector<PicSource>* pictu
             return 0;
         }
         if (f.size() >= 4) {
-            if (f[3] == "opaque") type = PIC_OPAQUE;
-            else if (f[3] == "alpha") type = PIC_ALPHA;
-            else if (f[3] == "shape") type = PIC_SHAPE;
+            if (f[3] == "opaque")
+                type = PIC_OPAQUE;
+            else if (f[3] == "alpha")
+                type = PIC_ALPHA;
+            else if (f[3] == "shape")
+                type = PIC_SHAPE;
             else {
                 *error = where + "TYPE is opaque, alpha or shape, not " + f[3];
                 return 0;
             }
         }
-        if (f.size() == 5 && (!parse_int(f[4], &bits) ||
-                              (bits != 8 && bits != 16 && bits != 24 && bits != 32))) {
+        if (f.size() == 5 &&
+            (!parse_int(f[4], &bits) || (bits != 8 && bits != 16 && bits != 24 && bits != 32))) {
             *error = where + "BITS is 8, 16, 24 or 32";
             return 0;
         }
@@ -248,7 +255,8 @@ int read_pic_pngs(const std::vector<std::string>& pngs, std::vector<PicSource>* 
 int write_pic_set(const std::vector<PicSource>& pictures, const std::string& out_base,
                   std::string* error) {
     std::vector<PictureImage> images;
-    for (const PicSource& p : pictures) images.push_back(p.image);
+    for (const PicSource& p : pictures)
+        images.push_back(p.image);
     std::vector<uint8_t> idx1, pic1;
     if (!encode_pictures(images.data(), (int)images.size(), &idx1, &pic1, error)) return 0;
     std::error_code ec;
@@ -269,7 +277,8 @@ int write_pic_set(const std::vector<PicSource>& pictures, const std::string& out
 int encode_pic_manifest(const std::string& manifest, const std::string& out_base,
                         std::string* error) {
     std::vector<PicSource> pictures;
-    return read_pic_manifest(manifest, &pictures, error) && write_pic_set(pictures, out_base, error);
+    return read_pic_manifest(manifest, &pictures, error) &&
+           write_pic_set(pictures, out_base, error);
 }
 
 int decode_pic_set(const std::string& base, const std::string& out_dir, std::string* error) {
@@ -324,8 +333,7 @@ int run_encode(const std::vector<std::string>& args) {
         ok = read_pic_pngs(std::vector<std::string>(args.begin(), args.end() - 1), &pictures,
                            &error);
     } else {
-        if (args.size() != 2)
-            return gamedata_fail("pic encode", "one manifest, then OUT_BASE");
+        if (args.size() != 2) return gamedata_fail("pic encode", "one manifest, then OUT_BASE");
         ok = read_pic_manifest(args[0], &pictures, &error);
     }
     if (!ok || !write_pic_set(pictures, out, &error)) return gamedata_fail("pic encode", error);
@@ -334,7 +342,8 @@ int run_encode(const std::vector<std::string>& args) {
 }
 
 int run_decode(const std::vector<std::string>& args) {
-    if (args.size() != 2) return gamedata_fail("pic decode", "usage: gamedata pic decode BASE OUT_DIR");
+    if (args.size() != 2)
+        return gamedata_fail("pic decode", "usage: gamedata pic decode BASE OUT_DIR");
     std::string error;
     if (!decode_pic_set(args[0], args[1], &error)) return gamedata_fail("pic decode", error);
     return 0;
@@ -372,8 +381,7 @@ int run_info(const std::vector<std::string>& args) {
 const GamedataCommand encode_command("pic encode", "MANIFEST|PNG... OUT_BASE",
                                      "PNG pictures -> OUT_BASE.idx1 / .pic1", run_encode);
 const GamedataCommand decode_command("pic decode", "BASE OUT_DIR",
-                                     "one PNG per picture, drawn as the game draws it",
-                                     run_decode);
+                                     "one PNG per picture, drawn as the game draws it", run_decode);
 const GamedataCommand info_command("pic info", "BASE", "the header of every picture", run_info);
 
-}  // namespace
+} // namespace

@@ -21,7 +21,7 @@
 struct PicSource {
     PictureImage image;
     std::vector<uint8_t> pixels;
-    std::string file;  // where it came from, for messages
+    std::string file; // where it came from, for messages
 };
 
 // Reads a manifest (or, with pngs, the given PNG files with every field defaulted).

@@ -26,13 +26,14 @@ void put16(std::vector<uint8_t>* o, int v) {
     o->push_back((uint8_t)((unsigned)v >> 8));
 }
 void put32(std::vector<uint8_t>* o, int32_t v) {
-    for (int k = 0; k < 4; ++k) o->push_back((uint8_t)((uint32_t)v >> (8 * k)));
+    for (int k = 0; k < 4; ++k)
+        o->push_back((uint8_t)((uint32_t)v >> (8 * k)));
 }
 void write_bytes(const std::string& p, const std::vector<uint8_t>& b) {
     std::ofstream out(p, std::ios::binary);
     out.write((const char*)b.data(), (std::streamsize)b.size());
 }
-}  // namespace
+} // namespace
 
 void write_raw_pictures(const std::string& dir, const std::string& base,
                         const std::vector<RawPicture>& pictures) {
@@ -70,12 +71,13 @@ void add_run(std::vector<uint8_t>* runs, int dx, int dy, int count) {
     put16(runs, count);
 }
 
-void add_pixel32(std::vector<uint8_t>* runs, uint32_t bgra) { put32(runs, (int32_t)bgra); }
+void add_pixel32(std::vector<uint8_t>* runs, uint32_t bgra) {
+    put32(runs, (int32_t)bgra);
+}
 
 uint32_t pixel32(const Surface& s, int x, int y) {
     const uint8_t* p = s.rows[y] + 4 * x;
-    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) |
-           ((uint32_t)p[3] << 24);
+    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
 }
 
 uint32_t pixel16(const Surface& s, int x, int y) {
@@ -95,4 +97,6 @@ std::string read_host_file(const std::string& path) {
     return ss.str();
 }
 
-bool host_file_exists(const std::string& path) { return std::filesystem::exists(path); }
+bool host_file_exists(const std::string& path) {
+    return std::filesystem::exists(path);
+}

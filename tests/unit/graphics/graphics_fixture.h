@@ -13,7 +13,7 @@
 
 // A fresh folder set as the file root for the test, removed afterwards.
 class GameFolderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
     std::string path(const std::string& name) const { return dir_ + "/" + name; }
@@ -23,13 +23,12 @@ protected:
 // One hand-made picture entry: the stored header and the unpacked run bytes.
 struct RawPicture {
     static constexpr int32_t AUTO = INT32_MIN;
-    int16_t x_offset = 0, y_offset = 0, width = 1, height = 1, bits = 32, run_count = 0,
-            type = 0;
-    int32_t unpacked_size = AUTO;  // AUTO: the length of runs
-    int32_t packed_size = AUTO;    // AUTO: the length of the zlib stream
+    int16_t x_offset = 0, y_offset = 0, width = 1, height = 1, bits = 32, run_count = 0, type = 0;
+    int32_t unpacked_size = AUTO; // AUTO: the length of runs
+    int32_t packed_size = AUTO;   // AUTO: the length of the zlib stream
     std::vector<uint8_t> runs;
     bool present = true;
-    int truncate_stream = 0;  // bytes cut off the end of the zlib stream
+    int truncate_stream = 0; // bytes cut off the end of the zlib stream
 };
 
 // Writes B.idx1 and B.pic1 (game path base under the file root) from raw entries.

@@ -14,7 +14,8 @@ namespace {
 // An 8-bit opaque picture of w x h whose unpacked size is h * (6 + w) bytes.
 PictureImage glyph(int w, int h, std::vector<uint8_t>* store) {
     store->assign((size_t)w * h, 0);
-    for (size_t i = 0; i < store->size(); ++i) (*store)[i] = (uint8_t)(i + w);
+    for (size_t i = 0; i < store->size(); ++i)
+        (*store)[i] = (uint8_t)(i + w);
     PictureImage im;
     im.width = w;
     im.height = h;
@@ -25,7 +26,7 @@ PictureImage glyph(int w, int h, std::vector<uint8_t>* store) {
 }
 
 class CacheTest : public GameFolderTest {
-protected:
+  protected:
     void SetUp() override {
         GameFolderTest::SetUp();
         plat::Options o;
@@ -47,13 +48,13 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST(CacheSlotSize, HalfThePicturesMustBeSmaller) {
     const int32_t sizes[] = {10, 70, 70, 200};
     EXPECT_EQ(choose_slot_size(sizes, 4), 128);
     const int32_t edge[] = {64, 64, 63, 0, 500, 500};
-    EXPECT_EQ(choose_slot_size(edge, 6), 128);  // strictly smaller: 64 does not fit 64
+    EXPECT_EQ(choose_slot_size(edge, 6), 128); // strictly smaller: 64 does not fit 64
     const int32_t one[] = {1000};
     EXPECT_EQ(choose_slot_size(one, 1), 64);
 }
@@ -63,9 +64,10 @@ TEST_F(CacheTest, OpenWritesTheSizeFileAndSizesTheSlots) {
     PictureCache cache;
     ASSERT_TRUE(cache.Open("font\\f", 8, 0));
     EXPECT_EQ(cache.count, 4);
-    EXPECT_EQ(cache.slot_size, 128);  // only 10 is below 64; 10, 70, 70 are below 128
+    EXPECT_EQ(cache.slot_size, 128); // only 10 is below 64; 10, 70, 70 are below 128
     const int16_t needed[] = {1, 1, 1, 2};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(cache.slots_needed[i], needed[i]) << i;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(cache.slots_needed[i], needed[i]) << i;
     EXPECT_EQ(read_host_file(path("font/f.ch1")).size(), 16u);
 
     // With a missing fifth picture (size 0) the choice drops to 64, and the size file
@@ -95,7 +97,7 @@ TEST_F(CacheTest, OpenWritesTheSizeFileAndSizesTheSlots) {
     EXPECT_EQ(cache.Fetch(5), nullptr);
     EXPECT_EQ(cache.Fetch(-1), nullptr);
     ASSERT_NE(cache.Fetch(4), nullptr);
-    EXPECT_EQ(cache.Fetch(4)->data, nullptr);  // no such picture: nothing to draw
+    EXPECT_EQ(cache.Fetch(4)->data, nullptr); // no such picture: nothing to draw
     cache.Close();
     EXPECT_EQ(cache.open, 0);
     EXPECT_EQ(cache.Fetch(0), nullptr);
@@ -107,7 +109,7 @@ TEST_F(CacheTest, SecondFetchReusesAndTheOldestIsEvicted) {
     ASSERT_TRUE(cache.Open("g", 2, 128));
     Picture* first = cache.Fetch(0);
     ASSERT_NE(first, nullptr);
-    first->data[6] = 0xEE;  // a reload would overwrite this
+    first->data[6] = 0xEE; // a reload would overwrite this
     EXPECT_EQ(cache.Fetch(0), first);
     EXPECT_EQ(first->data[6], 0xEE);
     const int slot0 = cache.slot_of_picture[0];
@@ -175,10 +177,27 @@ TEST_F(CacheTest, DamagedSizeFileIsRebuilt) {
     write_sized_set("m");
     {
         std::ofstream out(path("m.ch1"), std::ios::binary);
-        out.write("\x01\x00", 2);  // short
+        out.write("\x01\x00", 2); // short
     }
     PictureCache cache;
     ASSERT_TRUE(cache.Open("m", 8, 0));
     EXPECT_EQ(cache.slot_size, 128);
     EXPECT_EQ(read_host_file(path("m.ch1")).size(), 16u);
+}
+
+// Without a running platform the clock stands still; a full cache must still serve.
+class StoppedClockCacheTest : public GameFolderTest {};
+
+TEST_F(StoppedClockCacheTest, FetchDoesNotWaitForeverForTheClock) {
+    std::vector<uint8_t> a, b;
+    PictureImage ims[2] = {glyph(4, 1, &a), glyph(5, 1, &b)};
+    std::string error;
+    ASSERT_TRUE(write_picture_files("s", ims, 2, &error)) << error;
+    PictureCache cache;
+    ASSERT_TRUE(cache.Open("s", 1, 64));
+    ASSERT_NE(cache.Fetch(0), nullptr);
+    Picture* p = cache.Fetch(1);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->width, 5);
+    EXPECT_EQ(cache.slot_of_picture[0], -1);
 }

@@ -74,15 +74,17 @@ const KernelCase kCases[] = {
 };
 
 void put(uint8_t* p, uint32_t v, int bytes) {
-    for (int k = 0; k < bytes; ++k) p[k] = (uint8_t)(v >> (8 * k));
+    for (int k = 0; k < bytes; ++k)
+        p[k] = (uint8_t)(v >> (8 * k));
 }
 uint32_t get(const uint8_t* p, int bytes) {
     uint32_t v = 0;
-    for (int k = 0; k < bytes; ++k) v |= (uint32_t)p[k] << (8 * k);
+    for (int k = 0; k < bytes; ++k)
+        v |= (uint32_t)p[k] << (8 * k);
     return v;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Kernels, HandWorkedCasesHoldForEveryPixelOfARun) {
     // 37 pixels: whole SIMD blocks and a scalar tail both see each case.
@@ -103,7 +105,8 @@ TEST(Kernels, HandWorkedCasesHoldForEveryPixelOfARun) {
             put(&dst[i * c.dst_bytes], c.dst, c.dst_bytes);
         }
         kernel_fn(c.kernel)(dst.data(), src.data(), n, args);
-        for (int i = 0; i < n; ++i) ASSERT_EQ(get(&dst[i * c.dst_bytes], c.dst_bytes), c.expected) << i;
+        for (int i = 0; i < n; ++i)
+            ASSERT_EQ(get(&dst[i * c.dst_bytes], c.dst_bytes), c.expected) << i;
     }
 }
 
@@ -116,12 +119,14 @@ TEST(Kernels, FastFormsEqualThePortableOnes) {
     const int n = 4099;
     std::vector<uint8_t> src(n * 4), d1(n * 4), d2(n * 4);
     for (int i = 0; i < n; ++i) {
-        for (int k = 0; k < 4; ++k) src[i * 4 + k] = (uint8_t)next();
+        for (int k = 0; k < 4; ++k)
+            src[i * 4 + k] = (uint8_t)next();
         // Stretches of 0 and 255 alpha so that the block exits are taken too.
         const int band = (i / 16) % 4;
         if (band == 0) src[i * 4 + 3] = 0;
         if (band == 1) src[i * 4 + 3] = 255;
-        for (int k = 0; k < 4; ++k) d1[i * 4 + k] = (uint8_t)next();
+        for (int k = 0; k < 4; ++k)
+            d1[i * 4 + k] = (uint8_t)next();
     }
     for (KernelId id : {K_BGRA32_OVER_BGRA32, K_OPACITY_BGRA32}) {
         for (int factor : {1, 2, 77, 128, 255, 256}) {
@@ -132,8 +137,7 @@ TEST(Kernels, FastFormsEqualThePortableOnes) {
             std::vector<uint8_t> ref = d1;
             for (int offset : {0, 1, 3}) {
                 kernel_fn(id)(d2.data() + offset * 4, src.data(), n - offset - 1, args);
-                reference_kernel_fn(id)(ref.data() + offset * 4, src.data(), n - offset - 1,
-                                        args);
+                reference_kernel_fn(id)(ref.data() + offset * 4, src.data(), n - offset - 1, args);
             }
             ASSERT_EQ(d2, ref) << kernel_name(id) << " factor " << factor;
         }
@@ -206,60 +210,80 @@ uint32_t run_case(int number) {
     const int w = r.range(-2, 45), h = r.range(-2, 35);
     const int op = r.range(0, 12);
     switch (op) {
-        case 0: dst.Blit(dx, dy, &src, sx, sy, w, h); break;
-        case 1: dst.BlitAlpha(dx, dy, &src, sx, sy, w, h); break;
-        case 2: dst.BlitMasked(dx, dy, &src, sx, sy, w, h); break;
-        case 3: dst.BlitOpacity(dx, dy, &src, sx, sy, w, h, r.range(0, 255)); break;
-        case 4: dst.StretchBlit(dx, dy, w, h, &src, 0, 0, src.width, src.height); break;
-        case 5: dst.StretchBlitAlpha(dx, dy, w, h, &src, 0, 0, src.width, src.height); break;
-        case 6: dst.StretchBlitMasked(dx, dy, w, h, &src, 0, 0, src.width, src.height); break;
-        case 7: dst.FillRect(dx, dy, w, h, r.next()); break;
-        case 8: dst.DrawLine(dx, dy, sx, sy, r.next()); break;
-        default: {
-            // A picture from the source pixels, drawn by the run walk.
-            PictureImage im;
-            im.width = src.width;
-            im.height = src.height;
-            im.bits = sbits == 8 || sbits == 16 ? sbits : (r.range(0, 1) ? 24 : 32);
-            if (im.bits != sbits) src.Create(im.width, im.height, im.bits), random_fill(&src, r);
-            im.type = (im.bits >= 24 && r.range(0, 1)) ? PIC_ALPHA : PIC_OPAQUE;
-            std::vector<uint8_t> packed_rows;
-            for (int y = 0; y < src.height; ++y)
-                packed_rows.insert(packed_rows.end(), src.rows[y],
-                                   src.rows[y] + src.width * (im.bits / 8));
-            if (op == 12) {
-                im.type = PIC_SHAPE;
-                for (uint8_t& v : packed_rows) v = v & 1;
-                packed_rows.resize((size_t)im.width * im.height);
-            }
-            im.pixels = packed_rows.data();
-            std::vector<uint8_t> runs;
-            int run_count = 0;
-            std::string error;
-            if (!encode_picture_runs(im, &runs, &run_count, &error)) break;
-            Picture p;
-            p.x_offset = (int16_t)r.range(-5, 5);
-            p.y_offset = (int16_t)r.range(-5, 5);
-            p.width = (int16_t)im.width;
-            p.height = (int16_t)im.height;
-            p.bits = (int16_t)im.bits;
-            p.type = (int16_t)im.type;
-            p.run_count = (int16_t)run_count;
-            p.unpacked_size = (int32_t)runs.size();
-            p.data = runs.data();
-            if (op == 9) p.Draw(&dst, dx, dy);
-            if (op == 10) p.DrawOpacity(&dst, dx, dy, r.range(0, 255));
-            if (op == 11) p.DrawTinted(&dst, dx, dy, r.next());
-            if (op == 12) p.DrawShape(&dst, dx, dy, r.next());
-            p.data = nullptr;
+    case 0:
+        dst.Blit(dx, dy, &src, sx, sy, w, h);
+        break;
+    case 1:
+        dst.BlitAlpha(dx, dy, &src, sx, sy, w, h);
+        break;
+    case 2:
+        dst.BlitMasked(dx, dy, &src, sx, sy, w, h);
+        break;
+    case 3:
+        dst.BlitOpacity(dx, dy, &src, sx, sy, w, h, r.range(0, 255));
+        break;
+    case 4:
+        dst.StretchBlit(dx, dy, w, h, &src, 0, 0, src.width, src.height);
+        break;
+    case 5:
+        dst.StretchBlitAlpha(dx, dy, w, h, &src, 0, 0, src.width, src.height);
+        break;
+    case 6:
+        dst.StretchBlitMasked(dx, dy, w, h, &src, 0, 0, src.width, src.height);
+        break;
+    case 7:
+        dst.FillRect(dx, dy, w, h, r.next());
+        break;
+    case 8:
+        dst.DrawLine(dx, dy, sx, sy, r.next());
+        break;
+    default: {
+        // A picture from the source pixels, drawn by the run walk.
+        PictureImage im;
+        im.width = src.width;
+        im.height = src.height;
+        im.bits = sbits == 8 || sbits == 16 ? sbits : (r.range(0, 1) ? 24 : 32);
+        if (im.bits != sbits) src.Create(im.width, im.height, im.bits), random_fill(&src, r);
+        im.type = (im.bits >= 24 && r.range(0, 1)) ? PIC_ALPHA : PIC_OPAQUE;
+        std::vector<uint8_t> packed_rows;
+        for (int y = 0; y < src.height; ++y)
+            packed_rows.insert(packed_rows.end(), src.rows[y],
+                               src.rows[y] + src.width * (im.bits / 8));
+        if (op == 12) {
+            im.type = PIC_SHAPE;
+            for (uint8_t& v : packed_rows)
+                v = v & 1;
+            packed_rows.resize((size_t)im.width * im.height);
         }
+        im.pixels = packed_rows.data();
+        std::vector<uint8_t> runs;
+        int run_count = 0;
+        std::string error;
+        if (!encode_picture_runs(im, &runs, &run_count, &error)) break;
+        Picture p;
+        p.x_offset = (int16_t)r.range(-5, 5);
+        p.y_offset = (int16_t)r.range(-5, 5);
+        p.width = (int16_t)im.width;
+        p.height = (int16_t)im.height;
+        p.bits = (int16_t)im.bits;
+        p.type = (int16_t)im.type;
+        p.run_count = (int16_t)run_count;
+        p.unpacked_size = (int32_t)runs.size();
+        p.data = runs.data();
+        if (op == 9) p.Draw(&dst, dx, dy);
+        if (op == 10) p.DrawOpacity(&dst, dx, dy, r.range(0, 255));
+        if (op == 11) p.DrawTinted(&dst, dx, dy, r.next());
+        if (op == 12) p.DrawShape(&dst, dx, dy, r.next());
+        p.data = nullptr;
+    }
     }
     uint32_t crc = crc32(0, nullptr, 0);
-    for (int y = 0; y < dst.height; ++y) crc = crc32(crc, dst.rows[y], dst.width * dbits / 8);
+    for (int y = 0; y < dst.height; ++y)
+        crc = crc32(crc, dst.rows[y], dst.width * dbits / 8);
     return crc;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Kernels, SeededRandomisedSumIsStable) {
     if (const char* one = std::getenv("ORV_KERNEL_CASE")) {

@@ -29,7 +29,7 @@ RawPicture walk_example() {
     return p;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(PictureTest, RunWalkCoversTheGivenPixels) {
     RawPicture missing;
@@ -61,7 +61,8 @@ TEST_F(PictureTest, RunWalkCoversTheGivenPixels) {
     s.Clear();
     EXPECT_EQ(p.Draw(&s, -10, 0), 1);
     EXPECT_EQ(p.DrawOpacity(&s, -10, 0, 255), 0);
-    for (int x = 0; x < 6; ++x) EXPECT_EQ(pixel32(s, x, 0), 0u);
+    for (int x = 0; x < 6; ++x)
+        EXPECT_EQ(pixel32(s, x, 0), 0u);
     p.Free();
     EXPECT_EQ(p.data, nullptr);
 }
@@ -71,9 +72,9 @@ TEST_F(PictureTest, MissingAndOutOfRangePicturesLeaveTheRecordEmpty) {
     missing.present = false;
     write_raw_pictures(dir_, "set", {walk_example(), missing});
     Picture p;
-    EXPECT_FALSE(p.Load("set", 2));  // one past the last
+    EXPECT_FALSE(p.Load("set", 2)); // one past the last
     EXPECT_EQ(p.data, nullptr);
-    EXPECT_FALSE(p.Load("set", 1));  // index entry -1
+    EXPECT_FALSE(p.Load("set", 1)); // index entry -1
     EXPECT_FALSE(p.Load("set", -1));
     EXPECT_FALSE(p.Load("nothing", 0));
     EXPECT_EQ(picture_count("nothing"), 0);
@@ -92,8 +93,10 @@ TEST_F(PictureTest, DamagedPicturesFailToLoad) {
         void (*apply)(RawPicture*);
     };
     const Damage cases[] = {
-        {"unpacked size above what zlib gives", [](RawPicture* p) { p->unpacked_size = (int)p->runs.size() + 4; }},
-        {"unpacked size below what zlib gives", [](RawPicture* p) { p->unpacked_size = (int)p->runs.size() - 4; }},
+        {"unpacked size above what zlib gives",
+         [](RawPicture* p) { p->unpacked_size = (int)p->runs.size() + 4; }},
+        {"unpacked size below what zlib gives",
+         [](RawPicture* p) { p->unpacked_size = (int)p->runs.size() - 4; }},
         {"runs beyond the data", [](RawPicture* p) { p->run_count = 3; }},
         {"run count past the pixels", [](RawPicture* p) { p->runs[4] = 9; }},
         {"negative run length", [](RawPicture* p) { p->runs[5] = 0x80; }},
@@ -162,11 +165,11 @@ TEST_F(PictureTest, DrawOperationsChooseTheirKernels) {
     Surface s16;
     s16.Create(2, 1, 16);
     EXPECT_EQ(p.DrawShape(&s16, 0, 0, 0x1234), 0);
-    EXPECT_EQ(p.Draw(&s16, 0, 0), 1);  // 32 -> 16 alpha kernel
+    EXPECT_EQ(p.Draw(&s16, 0, 0), 1); // 32 -> 16 alpha kernel
     EXPECT_EQ(pixel16(s16, 0, 0), 0x7FFFu);
     Surface s24;
     s24.Create(2, 1, 24);
-    EXPECT_EQ(p.Draw(&s24, 0, 0), 0);  // no kernel for alpha 32 -> 24
+    EXPECT_EQ(p.Draw(&s24, 0, 0), 0); // no kernel for alpha 32 -> 24
     p.Free();
 }
 
@@ -174,7 +177,8 @@ TEST_F(PictureTest, EncodeLoadRenderGivesBackThePixels) {
     // Frame 0: opaque 24-bit with offsets; frame 1 missing; frame 2: alpha 32-bit with holes;
     // frame 3: a shape; frame 4: A24 alpha.
     std::vector<uint8_t> opaque(3 * 2 * 3), alpha(4 * 3 * 4), mask(3 * 2), a24(2 * 2 * 3);
-    for (size_t i = 0; i < opaque.size(); ++i) opaque[i] = (uint8_t)(i * 13 + 7);
+    for (size_t i = 0; i < opaque.size(); ++i)
+        opaque[i] = (uint8_t)(i * 13 + 7);
     for (int i = 0; i < 12; ++i) {
         const uint8_t a = (uint8_t)((i % 3 == 0) ? 0 : (i % 3 == 1) ? 255 : 100);
         alpha[i * 4 + 0] = (uint8_t)(i * 20);
@@ -198,7 +202,7 @@ TEST_F(PictureTest, EncodeLoadRenderGivesBackThePixels) {
     Surface out;
     ASSERT_TRUE(p.Load("sub\\Enc", 0));
     EXPECT_EQ(p.x_offset, -2);
-    EXPECT_EQ(p.run_count, 2);  // one run a row
+    EXPECT_EQ(p.run_count, 2); // one run a row
     ASSERT_TRUE(render_picture(&p, &out));
     ASSERT_EQ(out.bits, 24);
     for (int y = 0; y < 2; ++y)
@@ -207,7 +211,7 @@ TEST_F(PictureTest, EncodeLoadRenderGivesBackThePixels) {
     EXPECT_FALSE(p.Load("sub\\Enc", 1));
 
     ASSERT_TRUE(p.Load("sub\\Enc", 2));
-    EXPECT_EQ(p.run_count, 5);  // the stretches of non-zero alpha
+    EXPECT_EQ(p.run_count, 5); // the stretches of non-zero alpha
     ASSERT_TRUE(render_picture(&p, &out));
     ASSERT_EQ(out.bits, 32);
     for (int i = 0; i < 12; ++i) {
@@ -259,7 +263,8 @@ TEST(PictureEncoder, RefusesWhatTheFormatCannotHold) {
     EXPECT_FALSE(encode_picture_runs(im, &runs, &count, &error));
     // Three rows of 16384 one-pixel runs do not fit a 16-bit run count.
     std::vector<uint8_t> stripes(32767 * 3 * 4, 0);
-    for (int i = 0; i < 32767 * 3; i += 2) stripes[i * 4 + 3] = 255;
+    for (int i = 0; i < 32767 * 3; i += 2)
+        stripes[i * 4 + 3] = 255;
     im.type = PIC_ALPHA;
     im.width = 32767;
     im.height = 3;

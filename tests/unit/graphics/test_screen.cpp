@@ -10,7 +10,7 @@
 namespace {
 
 class ScreenTest : public GameFolderTest {
-protected:
+  protected:
     void SetUp() override {
         GameFolderTest::SetUp();
         screen_.Create(800, 600, 32);
@@ -37,7 +37,8 @@ protected:
     int lit_count() const {
         int n = 0;
         for (int y = 0; y < 600; ++y)
-            for (int x = 0; x < 800; ++x) n += pixel32(screen_, x, y) != 0;
+            for (int x = 0; x < 800; ++x)
+                n += pixel32(screen_, x, y) != 0;
         return n;
     }
     Surface screen_;
@@ -47,7 +48,7 @@ protected:
 std::vector<Rect> rects_of(const DirtyRectList* l) {
     return std::vector<Rect>(l->rects, l->rects + l->count);
 }
-}  // namespace
+} // namespace
 
 // Found by argument lookup for the global Rect (tests only).
 static bool operator==(const Rect& a, const Rect& b) {
@@ -77,7 +78,8 @@ TEST_F(ScreenTest, MarkRectChecksTheScreenAndTheListFillsAt255) {
     EXPECT_EQ(mark_rect(10, 0, 5, 10), 0);
     EXPECT_EQ(mark_rect(0, 601, 5, 700), 0);
     reset_dirty_rects();
-    for (int i = 0; i < 300; ++i) mark_rect((i % 20) * 40, (i / 20) * 40, (i % 20) * 40 + 5, (i / 20) * 40 + 5);
+    for (int i = 0; i < 300; ++i)
+        mark_rect((i % 20) * 40, (i / 20) * 40, (i % 20) * 40 + 5, (i / 20) * 40 + 5);
     EXPECT_EQ(next_rect_list()->count, 255);
 
     Surface s;
@@ -90,8 +92,8 @@ TEST_F(ScreenTest, MarkRectChecksTheScreenAndTheListFillsAt255) {
 TEST_F(ScreenTest, PresentHandsTheCurrentRectanglesOrEveryRowInterlaced) {
     static plat::PresentRect out[PRESENT_RECT_ROOM];
     mark_rect(-20, 590, 30, 640);
-    present_frame();  // frame k: marked
-    ASSERT_EQ(present_rects(out), 1);  // frame k + 1 presents it, cut to the screen
+    present_frame();                  // frame k: marked
+    ASSERT_EQ(present_rects(out), 1); // frame k + 1 presents it, cut to the screen
     EXPECT_EQ(out[0].x, 0);
     EXPECT_EQ(out[0].y, 590);
     EXPECT_EQ(out[0].w, 30);
@@ -138,7 +140,7 @@ TEST_F(ScreenTest, DrawHelpersRepeatPerCurrentRectangle) {
     draw_set_picture(1, &set, 10, 10);
     EXPECT_EQ(lit_count(), 16);
     EXPECT_EQ(pixel32(screen_, 11, 12), 0xFF445566u);
-    draw_set_picture(7, &set, 0, 0);  // outside the set: nothing
+    draw_set_picture(7, &set, 0, 0); // outside the set: nothing
     EXPECT_EQ(lit_count(), 16);
     free_picture_set(&set);
     EXPECT_EQ(set.pictures, nullptr);
@@ -150,8 +152,9 @@ TEST_F(ScreenTest, PartDrawingCutsTheWidthOrHeight) {
     load_picture_set(&set, "pics", 0, 1);
     set_full_redraw(1);
     EXPECT_EQ(draw_set_picture_part_h(200, 50, 0, &set, 0, 0, 255), 30);
-    for (int x = 0; x < 40; ++x) EXPECT_EQ(pixel32(screen_, x, 0) != 0, x < 30) << x;
-    EXPECT_EQ(screen_.clip_right, 800);  // the clip is given back
+    for (int x = 0; x < 40; ++x)
+        EXPECT_EQ(pixel32(screen_, x, 0) != 0, x < 30) << x;
+    EXPECT_EQ(screen_.clip_right, 800); // the clip is given back
 
     screen_.Clear();
     EXPECT_EQ(draw_set_picture_part_v(10, 3, 0, &set, 0, 100, 255), 3);
@@ -178,7 +181,7 @@ TEST_F(ScreenTest, PictureSetMessages) {
     load_picture_set(&set, "pics", 2, 1);
     EXPECT_EQ(set.pictures, nullptr);
     free_picture_set(&set);
-    load_picture_set(&set, "pics", 1, 10);  // cut to what exists
+    load_picture_set(&set, "pics", 1, 10); // cut to what exists
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("File not found!! none.pic1"), std::string::npos) << err;
     EXPECT_NE(err.find("Out of index!! pics.pic1"), std::string::npos) << err;

@@ -20,13 +20,13 @@ void make_numbered(Surface* s, int w, int h) {
         }
 }
 
-}  // namespace
+} // namespace
 
 TEST(Surface, CreateSetsPitchClipAndKeyAndBindsOuterPixels) {
     Surface s;
     EXPECT_EQ(s.pixels, nullptr);
     ASSERT_TRUE(s.Create(5, 3, 24));
-    EXPECT_EQ(s.pitch, 16);  // 15 bytes rounded up to a multiple of 4
+    EXPECT_EQ(s.pitch, 16); // 15 bytes rounded up to a multiple of 4
     EXPECT_EQ(s.color_key, -1);
     EXPECT_EQ(s.clip_right, 5);
     EXPECT_EQ(s.clip_bottom, 3);
@@ -40,7 +40,7 @@ TEST(Surface, CreateSetsPitchClipAndKeyAndBindsOuterPixels) {
     EXPECT_EQ(outer[0], 0x44);
     EXPECT_EQ(outer[63], 0x11);
     s.Destroy();
-    EXPECT_EQ(outer[0], 0x44);  // not ours to free
+    EXPECT_EQ(outer[0], 0x44); // not ours to free
 
     EXPECT_FALSE(s.Create(0, 3, 32));
     EXPECT_FALSE(s.Create(3, 3, 12));
@@ -94,7 +94,8 @@ TEST(Surface, BlitClipsSourceAndDestination) {
     dst.BlitAlpha(0, 0, &s16, 0, 0, 4, 4);
     dst.Blit(0, 0, &s16, 0, 0, 4, 4);
     for (int y = 0; y < 10; ++y)
-        for (int x = 0; x < 20; ++x) ASSERT_EQ(pixel32(dst, x, y), 0u);
+        for (int x = 0; x < 20; ++x)
+            ASSERT_EQ(pixel32(dst, x, y), 0u);
 }
 
 TEST(Surface, KeyedBlitAndOpacityBlitUseTheirKernels) {
@@ -133,8 +134,8 @@ TEST(Surface, StretchRunsOneDestinationPixelBehind) {
     const int expect_col[4] = {0, 0, 0, 1};
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x)
-            EXPECT_EQ(pixel32(dst, x, y), 0xFF000000u | ((uint32_t)expect_col[y] << 8) |
-                                              (uint32_t)expect_col[x])
+            EXPECT_EQ(pixel32(dst, x, y),
+                      0xFF000000u | ((uint32_t)expect_col[y] << 8) | (uint32_t)expect_col[x])
                 << x << "," << y;
 
     // Shrinking 800 wide to 200 reads every fourth column, one step behind.
@@ -173,7 +174,8 @@ TEST(Surface, FillRectLimits) {
     s.Clear();
     s.FillRect(2, 2, -3, 4, 0x7FFF);
     for (int y = 0; y < 10; ++y)
-        for (int x = 0; x < 10; ++x) ASSERT_EQ(pixel16(s, x, y), 0u);
+        for (int x = 0; x < 10; ++x)
+            ASSERT_EQ(pixel16(s, x, y), 0u);
     s.SetClip(make_rect(1, 2, 4, 5));
     s.FillRect(-100, -100, 1000, 1000, 0x1234);
     for (int y = 0; y < 10; ++y)
@@ -206,6 +208,7 @@ TEST(Surface, DrawLineIncludesBothEndsAndStaysInsideTheClip) {
 
     s.Clear();
     s.SetClip(make_rect(0, 0, 5, 2));
-    s.DrawLine(1, -3, 1, 10, 0xFFFFFFFF);  // steep, mostly outside
-    for (int y = 0; y < 5; ++y) EXPECT_EQ(pixel32(s, 1, y) != 0, y < 2) << y;
+    s.DrawLine(1, -3, 1, 10, 0xFFFFFFFF); // steep, mostly outside
+    for (int y = 0; y < 5; ++y)
+        EXPECT_EQ(pixel32(s, 1, y) != 0, y < 2) << y;
 }

@@ -19,11 +19,15 @@ int g_device_ok = 0;
 // The path buffers of the engine hold this much; longer paths are no sound of ours.
 constexpr size_t PATH_BUFFER = 256;
 
-bool ends_with_wav(const char* s, size_t n) { return n >= 4 && std::strcmp(s + n - 4, ".WAV") == 0; }
+bool ends_with_wav(const char* s, size_t n) {
+    return n >= 4 && std::strcmp(s + n - 4, ".WAV") == 0;
+}
 
-bool valid_channel(int channel) { return channel >= 0 && channel < SOUND_CHANNELS; }
+bool valid_channel(int channel) {
+    return channel >= 0 && channel < SOUND_CHANNELS;
+}
 
-}  // namespace
+} // namespace
 
 int init_sound_device() {
     if (g_device_ok) return 1;
@@ -43,7 +47,9 @@ void shutdown_sound_device() {
     g_device_ok = 0;
 }
 
-int sound_device_ok() { return g_device_ok; }
+int sound_device_ok() {
+    return g_device_ok;
+}
 
 // ---------------------------------------------------------------------------------------
 // SoundBuffer
@@ -98,9 +104,13 @@ void SoundBuffer::Release() {
     id_ = -1;
 }
 
-int SoundBuffer::IsStopped() { return id_ < 0 || !plat::effect_is_playing(id_) ? 1 : 0; }
+int SoundBuffer::IsStopped() {
+    return id_ < 0 || !plat::effect_is_playing(id_) ? 1 : 0;
+}
 
-int SoundBuffer::GetVolume() { return id_ < 0 ? 0 : plat::effect_get_volume(id_); }
+int SoundBuffer::GetVolume() {
+    return id_ < 0 ? 0 : plat::effect_get_volume(id_);
+}
 
 int SoundBuffer::GetVolumePercent() {
     return id_ < 0 ? 0 : sound_volume_to_percent(plat::effect_get_volume(id_));
@@ -117,6 +127,7 @@ int SoundBuffer::SetVolumePercent(int p) {
 void SoundManager::init_sound() {
     device_ok = init_sound_device();
     for (SoundChannel& c : channels) {
+        c.buffer.Release();  // a second start-up must not strand the first one's sounds
         c.loaded = 0;
         c.path[0] = 0;
     }
@@ -147,7 +158,7 @@ void SoundManager::play_sound(const char* path, int channel, int volume, int onc
             if (c.buffer.IsStopped()) {
                 reuse = true;
             } else if (once) {
-                return;  // a one-shot sound is not restarted while it plays
+                return; // a one-shot sound is not restarted while it plays
             }
         }
         if (!reuse) {
@@ -185,7 +196,7 @@ void SoundManager::play_se(const char* name, int volume, int channel) {
     int loop = 0;
     for (size_t i = 0; folded[i]; ++i) {
         unsigned char b = static_cast<unsigned char>(folded[i]);
-        if (b >= 0x80) {  // a Big5 character: its trail byte is no letter
+        if (b >= 0x80) { // a Big5 character: its trail byte is no letter
             if (!folded[i + 1]) break;
             ++i;
             continue;
@@ -221,7 +232,7 @@ void SoundManager::start_channel_fade(int channel, int time, int level) {
     c.fade_level = level;
     plat::trace("sound", "fade ch=%d steps=%d from=%d to=%d", channel, c.fade_steps,
                 c.buffer.GetVolumePercent(), level);
-    if (sound_volume <= 0) return;  // the option says silence: the fade stays unheard
+    if (sound_volume <= 0) return; // the option says silence: the fade stays unheard
     c.buffer.Play(1, 0);
 }
 

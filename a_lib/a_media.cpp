@@ -31,7 +31,7 @@ void fold_lower(const char* in, char* out, size_t size) {
     std::snprintf(out, size, "%s", in);
     for (size_t i = 0; out[i]; ++i) {
         unsigned char b = static_cast<unsigned char>(out[i]);
-        if (b >= 0x80) {  // Big5: the trail byte is no letter
+        if (b >= 0x80) { // Big5: the trail byte is no letter
             if (!out[i + 1]) break;
             ++i;
         } else if (b >= 'A' && b <= 'Z') {
@@ -40,7 +40,7 @@ void fold_lower(const char* in, char* out, size_t size) {
     }
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------------------------------
 // The music window
@@ -75,18 +75,28 @@ void MusicWindow::SeekStart() {
 void MusicWindow::SetVolume(int volume) {
     if (open) plat::music_set_volume(volume);
 }
-int MusicWindow::GetVolume() { return open ? plat::music_volume() : 0; }
+int MusicWindow::GetVolume() {
+    return open ? plat::music_volume() : 0;
+}
 void MusicWindow::SetRepeat(int repeat) {
     if (open) plat::music_set_repeat(repeat);
 }
-int MusicWindow::GetRepeat() { return open ? plat::music_repeat() : 0; }
-uint32_t MusicWindow::GetPosition() { return open ? plat::music_position_ms() : 0; }
-uint32_t MusicWindow::GetEnd() { return open ? plat::music_length_ms() : 0; }
+int MusicWindow::GetRepeat() {
+    return open ? plat::music_repeat() : 0;
+}
+uint32_t MusicWindow::GetPosition() {
+    return open ? plat::music_position_ms() : 0;
+}
+uint32_t MusicWindow::GetEnd() {
+    return open ? plat::music_length_ms() : 0;
+}
 
 // ---------------------------------------------------------------------------------------
 // Music
 
-void set_music_heard_hook(MusicHeardFn fn) { g_music_heard = fn; }
+void set_music_heard_hook(MusicHeardFn fn) {
+    g_music_heard = fn;
+}
 
 void play_music(const char* name, int volume, int repeat) {
     if (!sound_device_ok() || !name) return;
@@ -106,7 +116,7 @@ void play_music(const char* name, int volume, int repeat) {
         plat::trace("music", "unreadable %s", path);
     } else {
         g_music_window.SetVolume(volume * 10);
-        g_music_window.SetRepeat(repeat & 0xFF);  // the repeat flag travels as a byte
+        g_music_window.SetRepeat(repeat & 0xFF); // the repeat flag travels as a byte
         g_music_window.Play();
         plat::trace("music", "play %s vol=%d repeat=%d", path, volume * 10, repeat & 0xFF);
     }
@@ -178,11 +188,16 @@ enum MovieEnd { END_NONE, END_KEY, END_CLICK, END_STOP, END_CLOSED };
 
 const char* end_name(int reason) {
     switch (reason) {
-        case END_KEY: return "key";
-        case END_CLICK: return "click";
-        case END_STOP: return "end";
-        case END_CLOSED: return "closed";
-        default: return "none";
+    case END_KEY:
+        return "key";
+    case END_CLICK:
+        return "click";
+    case END_STOP:
+        return "end";
+    case END_CLOSED:
+        return "closed";
+    default:
+        return "none";
     }
 }
 
@@ -198,9 +213,11 @@ int end_key_pressed(int end_key) {
     return hit;
 }
 
-}  // namespace
+} // namespace
 
-int movie_volume_percent() { return g_movie_volume; }
+int movie_volume_percent() {
+    return g_movie_volume;
+}
 
 int play_movie_file(int x, int y, int width, int height, const char* path, int end_key,
                     int volume) {
@@ -224,7 +241,7 @@ int play_movie_file(int x, int y, int width, int height, const char* path, int e
         saved.assign(back, back + static_cast<size_t>(plat::SCREEN_W) * plat::SCREEN_H * 4);
 
     plat::show_cursor(0);
-    end_key_pressed(end_key);  // forget keys pressed before the movie
+    end_key_pressed(end_key); // forget keys pressed before the movie
     plat::async_key_state(plat::VK_LBUTTON);
     plat::async_key_state(plat::VK_ADD);
     plat::async_key_state(plat::VK_SUBTRACT);
@@ -255,15 +272,14 @@ int play_movie_file(int x, int y, int width, int height, const char* path, int e
                     plat::movie_set_paused(movie, 1);
                     uint32_t asked = tick_clock();
                     yes = plat::message_box(MOVIE_CLOSE_TEXT, MOVIE_CLOSE_CAPTION,
-                                            plat::MB_ICONQUESTION | plat::MB_YESNO) ==
-                          plat::IDYES;
+                                            plat::MB_ICONQUESTION | plat::MB_YESNO) == plat::IDYES;
                     paused_total += tick_clock() - asked;
                     plat::movie_set_paused(movie, 0);
                 }
                 if (yes) {
                     closed = 1;
                     reason = END_CLOSED;
-                    plat::default_window_proc(msg);  // the window goes
+                    plat::default_window_proc(msg); // the window goes
                     plat::post_quit_message(0);
                 }
             } else if (msg.type != plat::MSG_PAINT && !plat::is_input_message(msg.type)) {
@@ -281,8 +297,10 @@ int play_movie_file(int x, int y, int width, int height, const char* path, int e
                 plat::movie_set_volume(movie, 20 * --g_movie_volume - 2000);
                 plat::trace("movie", "volume %d", g_movie_volume);
             }
-            if (end_key_pressed(end_key)) reason = END_KEY;
-            else if (plat::async_key_state(plat::VK_LBUTTON) & 1) reason = END_CLICK;
+            if (end_key_pressed(end_key))
+                reason = END_KEY;
+            else if (plat::async_key_state(plat::VK_LBUTTON) & 1)
+                reason = END_CLICK;
         }
         if (reason == END_NONE) {
             int64_t current = static_cast<int64_t>(tick_clock() - start - paused_total);

@@ -15,12 +15,12 @@ constexpr const char* MUSIC_SCRATCH_FILE = "interface\\char\\ka\\ka09cs.mp3";
 // The music window. It stays "created" after the first piece even when that piece was
 // closed: requests then address a closed window and have no effect.
 struct MusicWindow {
-    int created = 0;  // a window was made at least once
-    int open = 0;     // the window still has its file open
+    int created = 0; // a window was made at least once
+    int open = 0;    // the window still has its file open
 
     // Media-control operations; each does nothing while the window is closed.
-    int Open(const char* game_path);  // opens the file (closing what was open); 1 or 0
-    void Play();                      // from the position; from the start when at the end
+    int Open(const char* game_path); // opens the file (closing what was open); 1 or 0
+    void Play();                     // from the position; from the start when at the end
     void Stop();
     void Close();
     void Pause();
@@ -30,8 +30,8 @@ struct MusicWindow {
     int GetVolume();
     void SetRepeat(int repeat);
     int GetRepeat();
-    uint32_t GetPosition();  // milliseconds
-    uint32_t GetEnd();       // milliseconds (the length)
+    uint32_t GetPosition(); // milliseconds
+    uint32_t GetEnd();      // milliseconds (the length)
 };
 
 extern MusicWindow g_music_window;
@@ -43,11 +43,11 @@ void set_music_heard_hook(MusicHeardFn fn);
 
 // Starts a piece: music volume 0-100 (sent as x 10), repeat 1 to loop it.
 void play_music(const char* name, int volume, int repeat);
-void stop_music();     // stop, then close the window
-void restart_music();  // stop, seek to the start, play
+void stop_music();    // stop, then close the window
+void restart_music(); // stop, seek to the start, play
 void pause_music();
 void resume_music();
-void set_music_volume(int volume);  // 0-100, sent as x 10
+void set_music_volume(int volume); // 0-100, sent as x 10
 // Called by every input poll: a repeating piece that reached its end is played again.
 void music_repeat_check();
 
@@ -58,7 +58,6 @@ int play_movie(const char* name, int volume);
 // Plays a movie file into the rectangle of the picture. end_key: a virtual-key code, or
 // -2 for any key. volume: percent (20p - 2000 hundredths of a decibel). Returns the
 // closed flag.
-int play_movie_file(int x, int y, int width, int height, const char* path, int end_key,
-                    int volume);
+int play_movie_file(int x, int y, int width, int height, const char* path, int end_key, int volume);
 // The movie volume in percent while a movie plays (for tests and the trace).
 int movie_volume_percent();

@@ -11,7 +11,9 @@ namespace {
 // A sound file larger than this is not a sound effect; refusing it bounds the allocation.
 constexpr int MAX_SOUND_FILE = 256 * 1024 * 1024;
 
-uint16_t get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t get16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 uint32_t get32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
            (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
@@ -21,7 +23,8 @@ void put16(uint8_t* p, uint16_t v) {
     p[1] = static_cast<uint8_t>(v >> 8);
 }
 void put32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 void read_format(const uint8_t* p, WaveFormat* f) {
@@ -31,7 +34,7 @@ void read_format(const uint8_t* p, WaveFormat* f) {
     f->avg_bytes_per_sec = get32(p + 8);
     f->block_align = get16(p + 12);
     f->bits_per_sample = get16(p + 14);
-    f->extra_size = 0;  // the caller reads it where the layout has it
+    f->extra_size = 0; // the caller reads it where the layout has it
 }
 
 // A copy of n bytes as an engine block (n may be 0: an empty block still marks "loaded").
@@ -43,7 +46,7 @@ uint8_t* copy_block(const uint8_t* src, uint32_t n) {
 }
 
 struct Chunk {
-    uint32_t body;  // offset of the chunk's data
+    uint32_t body; // offset of the chunk's data
     uint32_t size;
 };
 
@@ -60,7 +63,7 @@ int find_chunk(const uint8_t* bytes, uint32_t begin, uint32_t end, const char* i
             out->size = size;
             return 1;
         }
-        pos = body_end + (size & 1);  // chunks are padded to an even length
+        pos = body_end + (size & 1); // chunks are padded to an even length
     }
     return 0;
 }
@@ -83,7 +86,7 @@ uint8_t* read_whole(const char* path, uint32_t* size) {
     return block;
 }
 
-}  // namespace
+} // namespace
 
 int parse_riff_wave(const uint8_t* bytes, uint32_t size, WaveData* out) {
     *out = WaveData{};

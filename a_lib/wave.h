@@ -28,7 +28,7 @@ struct WaveFormat {
 // A loaded sound. `extra` and `data` are engine blocks (a_alloc), freed by free_wave.
 struct WaveData {
     WaveFormat format;
-    uint8_t* extra = nullptr;  // format.extra_size bytes (RIFF only), or null
+    uint8_t* extra = nullptr; // format.extra_size bytes (RIFF only), or null
     uint8_t* data = nullptr;
     uint32_t data_size = 0;
 };

@@ -14,7 +14,7 @@ namespace plat {
 namespace {
 
 struct Effect {
-    int16_t* pcm = nullptr;  // stereo frames in the mix format
+    int16_t* pcm = nullptr; // stereo frames in the mix format
     uint32_t frames = 0;
     uint32_t pos = 0;
     bool used = false;
@@ -26,8 +26,8 @@ struct Effect {
 
 struct Stream {
     int16_t ring[STREAM_CAPACITY * MIX_CHANNELS];
-    uint32_t read = 0;   // frame index of the oldest frame
-    uint32_t count = 0;  // frames waiting
+    uint32_t read = 0;  // frame index of the oldest frame
+    uint32_t count = 0; // frames waiting
     uint32_t generation = 1;
     bool ended = false;
     bool paused = false;
@@ -36,9 +36,13 @@ struct Stream {
     float gain = 1.0f;
 };
 
-std::mutex g_mutex;
-std::condition_variable g_data_cv;   // a stream got frames (render on the game's thread waits)
-std::condition_variable g_space_cv;  // a stream gave room (the music decoder waits)
+// The lock and its signals are never destroyed: a process that ends with exit() while the
+// music decoder or the audio thread still runs must not find them gone.
+std::mutex& g_mutex = *new std::mutex;
+// A stream got frames (a render on the game's thread waits for them).
+std::condition_variable& g_data_cv = *new std::condition_variable;
+// A stream gave room (the music decoder waits for it).
+std::condition_variable& g_space_cv = *new std::condition_variable;
 Effect g_effects[MIX_EFFECT_CHANNELS];
 Stream g_streams[STREAM_COUNT];
 // The thread that controls the streams (the game's). A render on it is a pull by virtual
@@ -51,7 +55,9 @@ bool valid_effect(int channel) {
     return channel >= 0 && channel < MIX_EFFECT_CHANNELS && g_effects[channel].used;
 }
 
-bool valid_stream(int stream) { return stream >= 0 && stream < STREAM_COUNT; }
+bool valid_stream(int stream) {
+    return stream >= 0 && stream < STREAM_COUNT;
+}
 
 void mix_effects(int32_t* acc, int frames) {
     for (Effect& e : g_effects) {
@@ -69,7 +75,7 @@ void mix_effects(int32_t* acc, int frames) {
             e.pos += static_cast<uint32_t>(n);
             done += n;
             if (e.pos >= e.frames) {
-                e.pos = 0;  // a static buffer that played out stands at its start again
+                e.pos = 0; // a static buffer that played out stands at its start again
                 if (!e.loop) e.playing = false;
             }
         }
@@ -78,8 +84,8 @@ void mix_effects(int32_t* acc, int frames) {
 
 void mix_stream(Stream& s, int32_t* acc, int frames) {
     if (s.paused) return;
-    int n = static_cast<int>(s.count < static_cast<uint32_t>(frames) ? s.count
-                                                                      : static_cast<uint32_t>(frames));
+    int n = static_cast<int>(
+        s.count < static_cast<uint32_t>(frames) ? s.count : static_cast<uint32_t>(frames));
     for (int i = 0; i < n; ++i) {
         uint32_t at = (s.read + static_cast<uint32_t>(i)) % STREAM_CAPACITY;
         acc[i * 2] += static_cast<int32_t>(std::lrint(s.ring[at * 2] * s.gain));
@@ -104,7 +110,7 @@ void wait_for_streams(std::unique_lock<std::mutex>& lock, int frames) {
     }
 }
 
-}  // namespace
+} // namespace
 
 float gain_of_db(int32_t volume) {
     if (volume <= -10000) return 0.0f;
@@ -121,7 +127,8 @@ void mixer_render(int16_t* out, int frames) {
             std::unique_lock<std::mutex> lock(g_mutex);
             wait_for_streams(lock, n);
             mix_effects(acc, n);
-            for (Stream& s : g_streams) mix_stream(s, acc, n);
+            for (Stream& s : g_streams)
+                mix_stream(s, acc, n);
         }
         g_space_cv.notify_all();
         for (int i = 0; i < n * MIX_CHANNELS; ++i) {
@@ -147,7 +154,8 @@ int effect_create(const PcmFormat& format, const void* data, size_t size) {
         // Look for room before converting, so that a full table costs nothing.
         std::lock_guard<std::mutex> lock(g_mutex);
         bool room = false;
-        for (const Effect& e : g_effects) room = room || !e.used;
+        for (const Effect& e : g_effects)
+            room = room || !e.used;
         if (!room) return -1;
     }
     int16_t* pcm = nullptr;
@@ -177,7 +185,7 @@ void effect_release(int channel) {
         pcm = g_effects[channel].pcm;
         g_effects[channel] = Effect{};
     }
-    free_mix_pcm(pcm);  // outside the lock: the audio thread never waits for a free
+    free_mix_pcm(pcm); // outside the lock: the audio thread never waits for a free
 }
 
 void effect_play(int channel, int rewind, int loop) {
@@ -227,7 +235,8 @@ uint32_t effect_position(int channel) {
 int effect_count() {
     std::lock_guard<std::mutex> lock(g_mutex);
     int n = 0;
-    for (const Effect& e : g_effects) n += e.used ? 1 : 0;
+    for (const Effect& e : g_effects)
+        n += e.used ? 1 : 0;
     return n;
 }
 
@@ -364,4 +373,4 @@ int stream_wait_space(int stream, int frames, int ms) {
     return STREAM_CAPACITY - s.count >= static_cast<uint32_t>(frames) ? 1 : 0;
 }
 
-}  // namespace plat
+} // namespace plat

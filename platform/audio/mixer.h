@@ -39,7 +39,7 @@ struct PcmFormat {
     int channels = 0;    // 1..8
     int rate = 0;        // samples per second, 1000..384000
     int bits = 0;        // 8 (unsigned) or 16 (signed)
-    int block_align = 0;  // bytes per frame as the file states it
+    int block_align = 0; // bytes per frame as the file states it
 };
 
 // 1 when the mixer can play sounds in this format.
@@ -105,4 +105,4 @@ int stream_wait_space(int stream, int frames, int ms);
 // Linear gain of a volume in hundredths of a decibel (exposed for tests).
 float gain_of_db(int32_t volume);
 
-}  // namespace plat
+} // namespace plat

@@ -28,7 +28,7 @@ void music_play();
 // Stops where it is (a later play goes on from there).
 void music_stop();
 void music_pause();
-void music_resume();  // only a paused piece
+void music_resume(); // only a paused piece
 void music_seek_start();
 void music_set_volume(int volume_0_1000);
 int music_volume();
@@ -64,4 +64,4 @@ void movie_set_paused(Movie* movie, int paused);
 // Volume in hundredths of a decibel.
 void movie_set_volume(Movie* movie, int32_t volume);
 
-}  // namespace plat
+} // namespace plat

@@ -7,6 +7,8 @@ extern "C" {
 
 namespace plat {
 
-inline void quiet_media_log() { av_log_set_level(AV_LOG_ERROR); }
+inline void quiet_media_log() {
+    av_log_set_level(AV_LOG_ERROR);
+}
 
-}  // namespace plat
+} // namespace plat

@@ -37,7 +37,7 @@ int64_t to_ms(int64_t ts, AVRational tb, int64_t start) {
     return av_rescale_q(ts, tb, AVRational{1, 1000});
 }
 
-}  // namespace
+} // namespace
 
 struct Movie {
     AVFormatContext* format = nullptr;
@@ -54,12 +54,12 @@ struct Movie {
     bool have_picture = false;
     std::deque<QueuedPicture> queue;
     int64_t last_picture_ms = -1;
-    int64_t picture_step_ms = 40;  // one picture's duration, from the stream's rate
+    int64_t picture_step_ms = 40; // one picture's duration, from the stream's rate
 
     Resampler resampler;
-    std::vector<int16_t> pending;  // converted sound not yet in the stream
-    size_t pending_at = 0;         // samples of `pending` already written
-    uint64_t audio_frames = 0;     // every mix frame ever converted
+    std::vector<int16_t> pending; // converted sound not yet in the stream
+    size_t pending_at = 0;        // samples of `pending` already written
+    uint64_t audio_frames = 0;    // every mix frame ever converted
     uint32_t generation = 0;
     bool end_marked = false;
 
@@ -67,7 +67,8 @@ struct Movie {
     int64_t stop_ms = 0;
 
     ~Movie() {
-        for (QueuedPicture& q : queue) av_frame_free(&q.frame);
+        for (QueuedPicture& q : queue)
+            av_frame_free(&q.frame);
         sws_freeContext(sws);
         av_frame_free(&frame);
         av_packet_free(&packet);
@@ -175,9 +176,11 @@ int show_picture(Movie* m, const AVFrame* f) {
     return 1;
 }
 
-int64_t audio_ms(const Movie* m) { return static_cast<int64_t>(m->audio_frames * 1000 / MIX_RATE); }
+int64_t audio_ms(const Movie* m) {
+    return static_cast<int64_t>(m->audio_frames * 1000 / MIX_RATE);
+}
 
-}  // namespace
+} // namespace
 
 Movie* movie_open(const char* host_path, int width, int height) {
     if (!host_path || !*host_path || width <= 0 || height <= 0 || width > MAX_SIDE ||
@@ -221,15 +224,17 @@ void movie_close(Movie* m) {
     delete m;
 }
 
-int64_t movie_stop_position_ms(const Movie* m) { return m ? m->stop_ms : 0; }
+int64_t movie_stop_position_ms(const Movie* m) {
+    return m ? m->stop_ms : 0;
+}
 
 int movie_advance(Movie* m, int64_t t) {
     if (!m) return 0;
     flush_pending_audio(m);
     while (!m->demux_done) {
         bool need_video = m->video && (m->queue.empty() || m->queue.back().ms <= t);
-        bool need_audio = m->audio && audio_ms(m) < t + AUDIO_LEAD_MS &&
-                          m->queue.size() < MAX_QUEUED_PICTURES;
+        bool need_audio =
+            m->audio && audio_ms(m) < t + AUDIO_LEAD_MS && m->queue.size() < MAX_QUEUED_PICTURES;
         if (!need_video && !need_audio) break;
         read_packet(m);
     }
@@ -269,4 +274,4 @@ void movie_set_volume(Movie* m, int32_t volume) {
     if (m) stream_set_volume_db(STREAM_MOVIE, volume);
 }
 
-}  // namespace plat
+} // namespace plat

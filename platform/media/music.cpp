@@ -41,7 +41,7 @@ struct Decoder {
     std::condition_variable cv;
     std::atomic<bool> quit{false};
     std::atomic<uint32_t> want_generation{0};
-    uint32_t generation = 0;  // the decoder thread's own
+    uint32_t generation = 0; // the decoder thread's own
     bool at_end = false;
 
     ~Decoder() {
@@ -57,7 +57,7 @@ struct MusicState {
     int mode = MODE_STOPPED;
     int volume = 1000;
     int repeat = 0;
-    uint32_t length_ms = 0;  // from the container; 0 when it does not say
+    uint32_t length_ms = 0; // from the container; 0 when it does not say
 };
 
 MusicState g_music;
@@ -101,7 +101,7 @@ int decode_step(Decoder* d) {
         return 0;
     }
     if (d->packet->stream_index == d->index && avcodec_send_packet(d->codec, d->packet) >= 0)
-        receive_frames(d);  // a damaged packet is skipped
+        receive_frames(d); // a damaged packet is skipped
     av_packet_unref(d->packet);
     return 1;
 }
@@ -150,7 +150,7 @@ void stop_decoder(Decoder* d) {
         d->quit = true;
     }
     d->cv.notify_all();
-    stream_reset(STREAM_MUSIC);  // wakes a decoder waiting for room
+    stream_reset(STREAM_MUSIC); // wakes a decoder waiting for room
     if (d->thread.joinable()) d->thread.join();
     delete d;
 }
@@ -174,7 +174,7 @@ Decoder* open_decoder(const char* host_path) {
     return d;
 }
 
-}  // namespace
+} // namespace
 
 int music_open(const char* host_path) {
     music_close();
@@ -226,7 +226,9 @@ void music_close() {
     stream_reset(STREAM_MUSIC);
 }
 
-int music_is_open() { return g_music.decoder ? 1 : 0; }
+int music_is_open() {
+    return g_music.decoder ? 1 : 0;
+}
 
 void music_seek_start() {
     Decoder* d = g_music.decoder;
@@ -271,10 +273,18 @@ void music_set_volume(int volume) {
     stream_set_volume_linear(STREAM_MUSIC, g_music.volume);
 }
 
-int music_volume() { return g_music.volume; }
-void music_set_repeat(int repeat) { g_music.repeat = repeat; }
-int music_repeat() { return g_music.repeat; }
-int music_playing() { return g_music.decoder && g_music.mode == MODE_PLAYING ? 1 : 0; }
+int music_volume() {
+    return g_music.volume;
+}
+void music_set_repeat(int repeat) {
+    g_music.repeat = repeat;
+}
+int music_repeat() {
+    return g_music.repeat;
+}
+int music_playing() {
+    return g_music.decoder && g_music.mode == MODE_PLAYING ? 1 : 0;
+}
 
 uint32_t music_position_ms() {
     if (!g_music.decoder) return 0;
@@ -292,7 +302,7 @@ uint32_t music_length_ms() {
     if (g_music.length_ms) return g_music.length_ms;
     if (stream_finished(STREAM_MUSIC))
         return static_cast<uint32_t>(stream_played(STREAM_MUSIC) * 1000 / MIX_RATE);
-    return UINT32_MAX;  // not known yet: never equal to a position
+    return UINT32_MAX; // not known yet: never equal to a position
 }
 
-}  // namespace plat
+} // namespace plat

@@ -17,7 +17,7 @@ namespace {
 // A static sound longer than this is not an effect; refusing it bounds the allocation.
 constexpr int64_t MAX_MIX_FRAMES = static_cast<int64_t>(MIX_RATE) * 600;
 
-}  // namespace
+} // namespace
 
 int convert_pcm_to_mix(const PcmFormat& format, const void* data, size_t size, int16_t** out,
                        uint32_t* frames) {
@@ -27,8 +27,8 @@ int convert_pcm_to_mix(const PcmFormat& format, const void* data, size_t size, i
     size_t frame_bytes = static_cast<size_t>(format.channels) * (format.bits / 8);
     size_t in_frames = size / frame_bytes;
     if (in_frames == 0) return 0;
-    int64_t expected = av_rescale_rnd(static_cast<int64_t>(in_frames), MIX_RATE, format.rate,
-                                      AV_ROUND_UP) + 256;
+    int64_t expected =
+        av_rescale_rnd(static_cast<int64_t>(in_frames), MIX_RATE, format.rate, AV_ROUND_UP) + 256;
     if (expected > MAX_MIX_FRAMES) return 0;
 
     // Mono is resampled as mono and then put on both sides at full level (the resampler's
@@ -39,8 +39,8 @@ int convert_pcm_to_mix(const PcmFormat& format, const void* data, size_t size, i
     av_channel_layout_default(&out_layout, out_channels);
     SwrContext* swr = nullptr;
     AVSampleFormat in_fmt = format.bits == 8 ? AV_SAMPLE_FMT_U8 : AV_SAMPLE_FMT_S16;
-    int ok = swr_alloc_set_opts2(&swr, &out_layout, AV_SAMPLE_FMT_S16, MIX_RATE, &in_layout,
-                                 in_fmt, format.rate, 0, nullptr) >= 0 &&
+    int ok = swr_alloc_set_opts2(&swr, &out_layout, AV_SAMPLE_FMT_S16, MIX_RATE, &in_layout, in_fmt,
+                                 format.rate, 0, nullptr) >= 0 &&
              swr_init(swr) >= 0;
     av_channel_layout_uninit(&in_layout);
     av_channel_layout_uninit(&out_layout);
@@ -57,8 +57,8 @@ int convert_pcm_to_mix(const PcmFormat& format, const void* data, size_t size, i
     }
     const uint8_t* in_planes[1] = {static_cast<const uint8_t*>(data)};
     uint8_t* out_planes[1] = {reinterpret_cast<uint8_t*>(tmp)};
-    int got = swr_convert(swr, out_planes, static_cast<int>(cap), in_planes,
-                          static_cast<int>(in_frames));
+    int got =
+        swr_convert(swr, out_planes, static_cast<int>(cap), in_planes, static_cast<int>(in_frames));
     int total = got > 0 ? got : 0;
     if (got >= 0 && static_cast<size_t>(total) < cap) {
         // The resampler holds back a few frames; flush them so the sound keeps its tail.
@@ -81,7 +81,8 @@ int convert_pcm_to_mix(const PcmFormat& format, const void* data, size_t size, i
             std::free(tmp);
             return 0;
         }
-        for (int i = 0; i < total; ++i) pcm[i * 2] = pcm[i * 2 + 1] = tmp[i];
+        for (int i = 0; i < total; ++i)
+            pcm[i * 2] = pcm[i * 2 + 1] = tmp[i];
         std::free(tmp);
     }
     *out = pcm;
@@ -89,6 +90,8 @@ int convert_pcm_to_mix(const PcmFormat& format, const void* data, size_t size, i
     return 1;
 }
 
-void free_mix_pcm(int16_t* pcm) { std::free(pcm); }
+void free_mix_pcm(int16_t* pcm) {
+    std::free(pcm);
+}
 
-}  // namespace plat
+} // namespace plat

@@ -16,4 +16,4 @@ int convert_pcm_to_mix(const PcmFormat& format, const void* data, size_t size, i
                        uint32_t* frames);
 void free_mix_pcm(int16_t* pcm);
 
-}  // namespace plat
+} // namespace plat

@@ -36,7 +36,8 @@ int Resampler::ensure(const AVFrame* frame) {
 int Resampler::convert(const AVFrame* frame, std::vector<int16_t>* out) {
     if (!frame || frame->nb_samples <= 0 || !ensure(frame)) return 0;
     int cap = static_cast<int>(av_rescale_rnd(swr_get_delay(swr_, rate_) + frame->nb_samples,
-                                              MIX_RATE, rate_, AV_ROUND_UP)) + 16;
+                                              MIX_RATE, rate_, AV_ROUND_UP)) +
+              16;
     size_t at = out->size();
     out->resize(at + static_cast<size_t>(cap) * 2);
     uint8_t* planes[1] = {reinterpret_cast<uint8_t*>(out->data() + at)};
@@ -48,8 +49,9 @@ int Resampler::convert(const AVFrame* frame, std::vector<int16_t>* out) {
 
 void Resampler::flush(std::vector<int16_t>* out) {
     if (!swr_) return;
-    int cap = static_cast<int>(av_rescale_rnd(swr_get_delay(swr_, rate_), MIX_RATE, rate_,
-                                              AV_ROUND_UP)) + 16;
+    int cap =
+        static_cast<int>(av_rescale_rnd(swr_get_delay(swr_, rate_), MIX_RATE, rate_, AV_ROUND_UP)) +
+        16;
     size_t at = out->size();
     out->resize(at + static_cast<size_t>(cap) * 2);
     uint8_t* planes[1] = {reinterpret_cast<uint8_t*>(out->data() + at)};
@@ -64,4 +66,4 @@ void Resampler::reset() {
     format_ = -1;
 }
 
-}  // namespace plat
+} // namespace plat

@@ -15,7 +15,7 @@ extern "C" {
 namespace plat {
 
 class Resampler {
-public:
+  public:
     Resampler() = default;
     Resampler(const Resampler&) = delete;
     Resampler& operator=(const Resampler&) = delete;
@@ -28,7 +28,7 @@ public:
     // Forgets what it holds (after a seek).
     void reset();
 
-private:
+  private:
     int ensure(const AVFrame* frame);
     SwrContext* swr_ = nullptr;
     AVChannelLayout layout_{};
@@ -36,4 +36,4 @@ private:
     int format_ = -1;
 };
 
-}  // namespace plat
+} // namespace plat

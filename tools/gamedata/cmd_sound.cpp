@@ -19,4 +19,4 @@ const GamedataCommand sound_build_command("sound build", "CONTENT_DIR GAME_DIR",
                                           "sounds, music and movies from content/sound recipes",
                                           run_sound_build);
 
-}  // namespace
+} // namespace

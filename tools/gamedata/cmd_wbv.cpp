@@ -26,7 +26,8 @@ int run_wbv(const std::vector<std::string>& args) {
         f.channels < 1 || f.channels > 8) {
         std::string what = args[0] + ": format " + std::to_string(f.format_tag) + ", " +
                            std::to_string(f.bits_per_sample) + " bits, " +
-                           std::to_string(f.channels) + " channels: the game plays 8- and "
+                           std::to_string(f.channels) +
+                           " channels: the game plays 8- and "
                            "16-bit PCM with 1 to 8 channels";
         free_wave(&wave);
         return gamedata_fail("wbv", what);
@@ -44,4 +45,4 @@ int run_wbv(const std::vector<std::string>& args) {
 const GamedataCommand wbv_command("wbv", "IN.wav OUT.WBV", "pre-parse a wave file into a .WBV",
                                   run_wbv);
 
-}  // namespace
+} // namespace

@@ -1,5 +1,6 @@
 #include "tools/gamedata/sound_build.h"
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,7 +30,8 @@ constexpr double TWO_PI = 6.283185307179586;
 int run_program(const std::vector<std::string>& args, const std::function<bool(int)>& feed,
                 std::string* error) {
     int pipe_fd[2] = {-1, -1};
-    if (feed && pipe(pipe_fd) != 0) {
+    // Close-on-exec: a program started meanwhile by another job must not keep the pipe open.
+    if (feed && pipe2(pipe_fd, O_CLOEXEC) != 0) {
         *error = "cannot make a pipe for " + args[0];
         return 0;
     }
@@ -44,19 +46,23 @@ int run_program(const std::vector<std::string>& args, const std::function<bool(i
             close(pipe_fd[0]);
             close(pipe_fd[1]);
         } else {
-            std::FILE* null_in = std::freopen("/dev/null", "r", stdin);
-            (void)null_in;
+            int null_in = open("/dev/null", O_RDONLY);
+            if (null_in >= 0) dup2(null_in, 0);
         }
         std::vector<char*> argv;
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         execvp(argv[0], argv.data());
-        std::fprintf(stderr, "cannot run %s: %s\n", argv[0], std::strerror(errno));
+        // Only async-signal-safe calls here: the parent may have threads.
+        const char msg[] = "cannot run a sound program (is it installed?)\n";
+        ssize_t ignored = write(2, msg, sizeof msg - 1);
+        (void)ignored;
         _exit(127);
     }
     bool fed = true;
     if (feed) {
-        std::signal(SIGPIPE, SIG_IGN);  // a program that dies early is a failed write
+        std::signal(SIGPIPE, SIG_IGN); // a program that dies early is a failed write
         close(pipe_fd[0]);
         fed = feed(pipe_fd[1]);
         close(pipe_fd[1]);
@@ -66,7 +72,8 @@ int run_program(const std::vector<std::string>& args, const std::function<bool(i
     }
     if (!fed || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::string line;
-        for (const std::string& a : args) line += (line.empty() ? "" : " ") + a;
+        for (const std::string& a : args)
+            line += (line.empty() ? "" : " ") + a;
         *error = "failed: " + line;
         return 0;
     }
@@ -85,7 +92,9 @@ bool write_fd(int fd, const void* data, size_t n) {
     return true;
 }
 
-std::string ffmpeg() { return "ffmpeg"; }
+std::string ffmpeg() {
+    return "ffmpeg";
+}
 std::vector<std::string> ffmpeg_args() {
     return {ffmpeg(), "-nostdin", "-hide_banner", "-loglevel", "error", "-y"};
 }
@@ -94,7 +103,8 @@ std::vector<std::string> ffmpeg_args() {
 // WAV output
 
 void put_le(std::string* s, uint32_t v, int n) {
-    for (int i = 0; i < n; ++i) s->push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    for (int i = 0; i < n; ++i)
+        s->push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
 
 bool write_wav(const std::string& path, const std::vector<float>& stereo, std::string* error) {
@@ -127,9 +137,9 @@ bool write_wav(const std::string& path, const std::vector<float>& stereo, std::s
 // Tunes
 
 struct Note {
-    double start = 0;  // beats
+    double start = 0; // beats
     double beats = 0;
-    std::vector<double> hz;  // empty for a rest
+    std::vector<double> hz; // empty for a rest
 };
 
 struct Voice {
@@ -147,12 +157,14 @@ struct Tune {
 };
 
 bool parse_pitch(const std::string& s, double* hz) {
-    static const int steps[7] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G from C
+    static const int steps[7] = {9, 11, 0, 2, 4, 5, 7}; // A B C D E F G from C
     if (s.size() < 2 || s[0] < 'A' || s[0] > 'G') return false;
     int semitone = steps[s[0] - 'A'];
     size_t i = 1;
-    if (s[i] == '#') ++semitone, ++i;
-    else if (s[i] == 'b') --semitone, ++i;
+    if (s[i] == '#')
+        ++semitone, ++i;
+    else if (s[i] == 'b')
+        --semitone, ++i;
     if (i >= s.size()) return false;
     char* end = nullptr;
     long octave = std::strtol(s.c_str() + i, &end, 10);
@@ -184,7 +196,8 @@ bool parse_tune(const std::string& path, Tune* tune, std::string* error) {
             if (!(words >> tune->tempo) || tune->tempo < 20 || tune->tempo > 400)
                 return fail("tempo wants 20-400 beats a minute");
         } else if (first == "beats") {
-            if (!(words >> tune->beats_per_bar) || tune->beats_per_bar < 1 || tune->beats_per_bar > 16)
+            if (!(words >> tune->beats_per_bar) || tune->beats_per_bar < 1 ||
+                tune->beats_per_bar > 16)
                 return fail("beats wants 1-16 beats a bar");
         } else if (first == "loop") {
             tune->loop = true;
@@ -211,19 +224,21 @@ bool parse_tune(const std::string& path, Tune* tune, std::string* error) {
                     continue;
                 }
                 size_t colon = word.find(':');
-                if (colon == std::string::npos) return fail("note '" + word + "' wants PITCH:BEATS");
+                if (colon == std::string::npos)
+                    return fail("note '" + word + "' wants PITCH:BEATS");
                 Note n;
                 n.start = it->cursor;
                 char* end = nullptr;
                 n.beats = std::strtod(word.c_str() + colon + 1, &end);
-                if (*end || !(n.beats > 0) || n.beats > 64) return fail("beats of '" + word + "'");
+                if (*end || !(n.beats > 0) || n.beats > 4096)
+                    return fail("beats of '" + word + "'");
                 std::string pitches = word.substr(0, colon);
                 if (pitches != "-") {
                     size_t at = 0;
                     while (at <= pitches.size()) {
                         size_t plus = pitches.find('+', at);
-                        std::string p = pitches.substr(at, plus == std::string::npos ? std::string::npos
-                                                                                     : plus - at);
+                        std::string p = pitches.substr(
+                            at, plus == std::string::npos ? std::string::npos : plus - at);
                         double hz;
                         if (!parse_pitch(p, &hz)) return fail("pitch '" + p + "'");
                         n.hz.push_back(hz);
@@ -247,30 +262,68 @@ bool parse_tune(const std::string& path, Tune* tune, std::string* error) {
 
 // One note of an instrument at time t seconds after its start (d = its length).
 // Returns false once the note has died away.
-bool instrument(const std::string& kind, double hz, double d, double t, double* out) {
-    double w = TWO_PI * hz * t;
-    if (kind == "bell") {
-        if (t > d + 2.5) return false;
-        double attack = std::min(1.0, t / 0.003);
-        double tail = t > d + 2.4 ? (d + 2.5 - t) / 0.1 : 1.0;  // no click when it is cut
-        *out = attack * tail *
-               (std::exp(-t / 1.4) * std::sin(w) + 0.35 * std::exp(-t / 0.7) * std::sin(2 * w) +
-                0.12 * std::exp(-t / 0.35) * std::sin(3 * w) +
-                0.08 * std::exp(-t / 0.2) * std::sin(4.16 * w));
-        return true;
+enum Instrument { BELL, PAD, PLUCK };
+
+Instrument instrument_of(const std::string& name) {
+    return name == "bell" ? BELL : name == "pad" ? PAD : PLUCK;
+}
+
+struct Partial {
+    double ratio, amp, tau; // tau: decay time in seconds, 0 = none
+};
+
+// One note of an instrument added into interleaved stereo `s` (frames available from
+// `start` to `end`), d seconds long, at the two side gains. Each partial is a rotating
+// phasor with a decaying amplitude, so a note costs a few multiplications a sample.
+void render_note(Instrument kind, double hz, double d, std::vector<float>* s, size_t start,
+                 size_t end, double left, double right) {
+    static const Partial bell[] = {{1, 1, 1.4}, {2, 0.35, 0.7}, {3, 0.12, 0.35}, {4.16, 0.08, 0.2}};
+    static const Partial pad[] = {{1, 1, 0}, {1.004, 0.8, 0}, {2, 0.25, 0}};
+    static const Partial pluck[] = {{1, 1, 0.9}, {2, 0.45, 0.9}, {3, 0.2, 0.9}};
+    const Partial* partials = kind == BELL ? bell : kind == PAD ? pad : pluck;
+    int count = kind == BELL ? 4 : 3;
+    double ring = kind == BELL ? 2.5 : kind == PAD ? 0.8 : 0.5; // after the note's end
+    double attack = kind == BELL ? 0.003 : kind == PAD ? 0.3 : 0.004;
+    double release = kind == BELL ? 0 : kind == PAD ? 0.15 : 0.08;
+    size_t frames = static_cast<size_t>((d + ring) * RATE);
+    if (start >= end) return;
+    if (frames > end - start) frames = end - start;
+    size_t note_end = static_cast<size_t>(d * RATE);
+    size_t fade_from =
+        frames > static_cast<size_t>(0.1 * RATE) ? frames - static_cast<size_t>(0.1 * RATE) : 0;
+
+    std::vector<double> out(frames, 0.0);
+    for (int p = 0; p < count; ++p) {
+        double w = TWO_PI * hz * partials[p].ratio / RATE;
+        if (w >= TWO_PI / 2) continue; // above the Nyquist frequency: left out
+        double c = std::cos(w), sn = std::sin(w), re = 1, im = 0;
+        double amp = partials[p].amp;
+        double k = partials[p].tau > 0 ? std::exp(-1.0 / (partials[p].tau * RATE)) : 1.0;
+        for (size_t i = 0; i < frames; ++i) {
+            out[i] += amp * im;
+            double nre = re * c - im * sn;
+            im = re * sn + im * c;
+            re = nre;
+            amp *= k;
+            if ((i & 4095) == 4095) { // keep the phasor on the unit circle
+                double m = std::sqrt(re * re + im * im);
+                re /= m;
+                im /= m;
+            }
+        }
     }
-    if (kind == "pad") {
-        if (t > d + 0.8) return false;
-        double env = std::min(1.0, t / 0.3) * (t < d ? 1.0 : std::exp(-(t - d) / 0.15));
-        double vib = 1.0 + 0.002 * std::sin(TWO_PI * 4.5 * t);
-        *out = env * (std::sin(w * vib) + 0.8 * std::sin(w * 1.004) + 0.25 * std::sin(2 * w));
-        return true;
+    double rel = 1, rel_k = release > 0 ? std::exp(-1.0 / (release * RATE)) : 1.0;
+    for (size_t i = 0; i < frames; ++i) {
+        double env = std::min(1.0, double(i) / (attack * RATE));
+        if (i >= note_end) {
+            rel *= rel_k;
+            env *= rel;
+        }
+        if (i >= fade_from) env *= double(frames - i) / double(frames - fade_from); // no click
+        float x = static_cast<float>(out[i] * env);
+        (*s)[(start + i) * 2] += static_cast<float>(x * left);
+        (*s)[(start + i) * 2 + 1] += static_cast<float>(x * right);
     }
-    // pluck
-    if (t > d + 0.5) return false;
-    double env = std::min(1.0, t / 0.004) * std::exp(-t / 0.9) * (t < d ? 1.0 : std::exp(-(t - d) / 0.08));
-    *out = env * (std::sin(w) + 0.45 * std::sin(2 * w) + 0.2 * std::sin(3 * w));
-    return true;
 }
 
 void render(const Tune& tune, RenderedTune* out) {
@@ -279,17 +332,13 @@ void render(const Tune& tune, RenderedTune* out) {
     size_t tail = static_cast<size_t>(4 * RATE);
     std::vector<float> s((length + tail) * 2, 0.0f);
     for (const Voice& v : tune.voices) {
-        double left = v.gain * std::sqrt(0.5 * (1 - v.pan)), right = v.gain * std::sqrt(0.5 * (1 + v.pan));
+        double left = v.gain * std::sqrt(0.5 * (1 - v.pan)),
+               right = v.gain * std::sqrt(0.5 * (1 + v.pan));
+        Instrument kind = instrument_of(v.instrument);
         for (const Note& n : v.notes) {
             size_t start = static_cast<size_t>(std::lround(n.start * beat * RATE));
-            for (double hz : n.hz) {
-                for (size_t i = 0; start + i < length + tail; ++i) {
-                    double x;
-                    if (!instrument(v.instrument, hz, n.beats * beat, double(i) / RATE, &x)) break;
-                    s[(start + i) * 2] += static_cast<float>(x * left);
-                    s[(start + i) * 2 + 1] += static_cast<float>(x * right);
-                }
-            }
+            for (double hz : n.hz)
+                render_note(kind, hz, n.beats * beat, &s, start, length + tail, left, right);
         }
     }
     // A ping-pong echo half a beat apart gives the bells their room.
@@ -300,16 +349,20 @@ void render(const Tune& tune, RenderedTune* out) {
     }
     if (tune.loop) {
         // The loop point is the end: what still rings there sounds over the start.
-        for (size_t i = 0; i < tail * 2; ++i) s[i] += s[length * 2 + i];
+        for (size_t i = 0; i < tail * 2; ++i)
+            s[i] += s[length * 2 + i];
         s.resize(length * 2);
     } else {
-        while (s.size() > length * 2 && std::fabs(s.back()) < 1e-4f) s.pop_back();
+        while (s.size() > length * 2 && std::fabs(s.back()) < 1e-4f)
+            s.pop_back();
         if (s.size() % 2) s.push_back(0);
     }
     float peak = 0;
-    for (float v : s) peak = std::max(peak, std::fabs(v));
+    for (float v : s)
+        peak = std::max(peak, std::fabs(v));
     if (peak > 0)
-        for (float& v : s) v *= 0.89f / peak;
+        for (float& v : s)
+            v *= 0.89f / peak;
     out->samples = std::move(s);
     out->loop = tune.loop ? 1 : 0;
 }
@@ -340,36 +393,41 @@ void blend(uint8_t* p, double r, double g, double b, double a) {
     p[3] = 255;
 }
 
-// A six-armed snowflake on white, fading in and out.
-void logo_frame(double t, double seconds, std::vector<uint8_t>* f) {
-    std::fill(f->begin(), f->end(), 255);
-    double fade = std::min({1.0, t / 1.2, (seconds - t) / 1.2});
-    if (fade <= 0) return;
-    static std::vector<Segment> flake;
-    if (flake.empty()) {
-        const double cx = MOVIE_W / 2.0, cy = MOVIE_H / 2.0 - 10;
-        for (int arm = 0; arm < 6; ++arm) {
-            double a = arm * TWO_PI / 6 - TWO_PI / 4;
-            double ux = std::cos(a), uy = std::sin(a);
-            flake.push_back({cx, cy, cx + 78 * ux, cy + 78 * uy});
-            for (double at : {34.0, 56.0}) {
-                double len = at < 40 ? 20 : 14;
-                for (double side : {-1.0, 1.0}) {
-                    double b = a + side * TWO_PI / 8;
-                    flake.push_back({cx + at * ux, cy + at * uy, cx + at * ux + len * std::cos(b),
-                                     cy + at * uy + len * std::sin(b)});
-                }
+// The six-armed snowflake of the logo, as line segments.
+std::vector<Segment> snowflake_shape() {
+    std::vector<Segment> flake;
+    const double cx = MOVIE_W / 2.0, cy = MOVIE_H / 2.0 - 10;
+    for (int arm = 0; arm < 6; ++arm) {
+        double a = arm * TWO_PI / 6 - TWO_PI / 4;
+        double ux = std::cos(a), uy = std::sin(a);
+        flake.push_back({cx, cy, cx + 78 * ux, cy + 78 * uy});
+        for (double at : {34.0, 56.0}) {
+            double len = at < 40 ? 20 : 14;
+            for (double side : {-1.0, 1.0}) {
+                double b = a + side * TWO_PI / 8;
+                flake.push_back({cx + at * ux, cy + at * uy, cx + at * ux + len * std::cos(b),
+                                 cy + at * uy + len * std::sin(b)});
             }
         }
     }
-    double turn = 0.15 * t;  // a slow turn while it shows
+    return flake;
+}
+
+// The snowflake on white, fading in and out.
+void logo_frame(double t, double seconds, const std::vector<Segment>& flake,
+                std::vector<uint8_t>* f) {
+    std::fill(f->begin(), f->end(), 255);
+    double fade = std::min({1.0, t / 1.2, (seconds - t) / 1.2});
+    if (fade <= 0) return;
+    double turn = 0.15 * t; // a slow turn while it shows
     for (int y = 40; y < 260; ++y)
         for (int x = 100; x < 300; ++x) {
             double rx = x - MOVIE_W / 2.0, ry = y - (MOVIE_H / 2.0 - 10);
             double qx = MOVIE_W / 2.0 + rx * std::cos(turn) - ry * std::sin(turn);
             double qy = MOVIE_H / 2.0 - 10 + rx * std::sin(turn) + ry * std::cos(turn);
             double d = 1e9;
-            for (const Segment& s : flake) d = std::min(d, segment_distance(s, qx, qy));
+            for (const Segment& s : flake)
+                d = std::min(d, segment_distance(s, qx, qy));
             double ring = std::fabs(std::sqrt(rx * rx + ry * ry) - 96);
             double a = std::clamp(2.6 - d, 0.0, 1.0);
             double a2 = std::clamp(1.3 - ring, 0.0, 1.0) * 0.6;
@@ -379,24 +437,32 @@ void logo_frame(double t, double seconds, std::vector<uint8_t>* f) {
         }
 }
 
-// Snow falling over a night ridge, from black and back to black.
-void snowfall_frame(double t, double seconds, std::vector<uint8_t>* f) {
-    double fade = std::clamp(std::min(t / 1.0, (seconds - t) / 1.0), 0.0, 1.0);
-    for (int y = 0; y < MOVIE_H; ++y) {
-        double k = double(y) / MOVIE_H;
-        for (int x = 0; x < MOVIE_W; ++x) {
-            uint8_t* p = f->data() + (static_cast<size_t>(y) * MOVIE_W + x) * 4;
-            double far_ridge = 175 + 18 * std::sin(x / 47.0 + 1.3) + 7 * std::sin(x / 13.0);
-            double near_ridge = 222 + 22 * std::sin(x / 71.0) + 6 * std::sin(x / 19.0 + 2);
+// The night sky and the two ridges of the snowfall, which do not move.
+std::vector<uint8_t> night_ground() {
+    std::vector<uint8_t> ground(static_cast<size_t>(MOVIE_W) * MOVIE_H * 4);
+    for (int x = 0; x < MOVIE_W; ++x) {
+        double far_ridge = 175 + 18 * std::sin(x / 47.0 + 1.3) + 7 * std::sin(x / 13.0);
+        double near_ridge = 222 + 22 * std::sin(x / 71.0) + 6 * std::sin(x / 19.0 + 2);
+        for (int y = 0; y < MOVIE_H; ++y) {
+            double k = double(y) / MOVIE_H;
             double r = 18 + 40 * k, g = 24 + 50 * k, b = 52 + 62 * k;
-            if (y > far_ridge) r = 44, g = 54, b = 88;
+            if (y > far_ridge) r = 28, g = 34, b = 62;
             if (y > near_ridge) r = 214 - 30 * k, g = 222 - 28 * k, b = 240 - 20 * k;
+            uint8_t* p = ground.data() + (static_cast<size_t>(y) * MOVIE_W + x) * 4;
             p[0] = static_cast<uint8_t>(b);
             p[1] = static_cast<uint8_t>(g);
             p[2] = static_cast<uint8_t>(r);
             p[3] = 255;
         }
     }
+    return ground;
+}
+
+// Snow falling over the night ridge, from black and back to black.
+void snowfall_frame(double t, double seconds, const std::vector<uint8_t>& ground,
+                    std::vector<uint8_t>* f) {
+    double fade = std::clamp(std::min(t / 1.0, (seconds - t) / 1.0), 0.0, 1.0);
+    *f = ground;
     uint32_t seed = 20261;
     auto next = [&] {
         seed = seed * 1103515245u + 12345u;
@@ -412,11 +478,14 @@ void snowfall_frame(double t, double seconds, std::vector<uint8_t>* f) {
                 if (px < 0 || py < 0 || px >= MOVIE_W || py >= MOVIE_H) continue;
                 double d = std::hypot(px - x, py - y);
                 double a = std::clamp(size + 0.5 - d, 0.0, 1.0) * (0.55 + 0.15 * size);
-                if (a > 0) blend(f->data() + (static_cast<size_t>(py) * MOVIE_W + px) * 4, 245, 248, 255, a);
+                if (a > 0)
+                    blend(f->data() + (static_cast<size_t>(py) * MOVIE_W + px) * 4, 245, 248, 255,
+                          a);
             }
     }
     for (size_t i = 0; i < f->size(); i += 4)
-        for (int c = 0; c < 3; ++c) (*f)[i + c] = static_cast<uint8_t>(std::lround((*f)[i + c] * fade));
+        for (int c = 0; c < 3; ++c)
+            (*f)[i + c] = static_cast<uint8_t>(std::lround((*f)[i + c] * fade));
 }
 
 // The movie's sound: the start of a tune faded out, or a chime for the logo.
@@ -426,19 +495,14 @@ std::vector<float> movie_sound(const std::string& kind, double seconds, const Re
     if (tune) {
         for (size_t i = 0; i < n && i * 2 + 1 < tune->samples.size(); ++i) {
             double t = double(i) / RATE;
-            float fade = static_cast<float>(std::clamp(std::min(t / 0.5, (seconds - t) / 1.5), 0.0, 1.0));
+            float fade =
+                static_cast<float>(std::clamp(std::min(t / 0.5, (seconds - t) / 1.5), 0.0, 1.0));
             s[i * 2] = tune->samples[i * 2] * fade;
             s[i * 2 + 1] = tune->samples[i * 2 + 1] * fade;
         }
     } else if (kind == "logo") {
-        for (double hz : {1318.5, 1975.5}) {
-            for (size_t i = static_cast<size_t>(0.6 * RATE); i < n; ++i) {
-                double x;
-                if (!instrument("bell", hz, 1.0, double(i) / RATE - 0.6, &x)) break;
-                s[i * 2] += static_cast<float>(0.3 * x);
-                s[i * 2 + 1] += static_cast<float>(0.3 * x);
-            }
-        }
+        for (double hz : {1318.5, 1975.5})
+            render_note(BELL, hz, 1.0, &s, static_cast<size_t>(0.6 * RATE), n, 0.3, 0.3);
     }
     return s;
 }
@@ -474,11 +538,12 @@ bool up_to_date(const std::string& out, const std::vector<std::string>& sources)
     return true;
 }
 
-}  // namespace
+} // namespace
 
-int render_tune_file(const std::string& path, RenderedTune* out, std::string* error) {
+int render_tune_file(const std::string& path, RenderedTune* out, std::string* error, bool no_loop) {
     Tune tune;
     if (!parse_tune(path, &tune, error)) return 0;
+    if (no_loop) tune.loop = false;
     render(tune, out);
     return 1;
 }
@@ -503,10 +568,12 @@ int build_sounds(const std::string& content_dir, const std::string& game_dir, st
         if (!(words >> r.kind) || r.kind[0] == '#') continue;
         std::string w;
         if (!(words >> r.output) || !safe_output(r.output)) {
-            *error = recipes_path + ":" + std::to_string(number) + ": an output game path is needed";
+            *error =
+                recipes_path + ":" + std::to_string(number) + ": an output game path is needed";
             return 0;
         }
-        while (words >> w) r.args.push_back(w);
+        while (words >> w)
+            r.args.push_back(w);
         recipes.push_back(r);
     }
 
@@ -521,8 +588,10 @@ int build_sounds(const std::string& content_dir, const std::string& game_dir, st
         std::string where = recipes_path + ":" + std::to_string(r.line) + ": ";
         std::string out = host_of(game_dir, r.output);
         std::vector<std::string> sources = {recipes_path};
-        if (r.kind == "tune") sources.push_back((fs::path(sound_dir) / (r.args.empty() ? "" : r.args[0])).string());
-        if (r.kind == "movie" && r.args.size() > 2) sources.push_back((fs::path(sound_dir) / r.args[2]).string());
+        if (r.kind == "tune")
+            sources.push_back((fs::path(sound_dir) / (r.args.empty() ? "" : r.args[0])).string());
+        if (r.kind == "movie" && r.args.size() > 2)
+            sources.push_back((fs::path(sound_dir) / r.args[2]).string());
         if (up_to_date(out, sources)) continue;
         std::error_code ec;
         fs::create_directories(fs::path(out).parent_path(), ec);
@@ -537,51 +606,71 @@ int build_sounds(const std::string& content_dir, const std::string& game_dir, st
                 err = "voice wants SPEED PITCH TEXT";
             } else {
                 std::string text;
-                for (size_t i = 2; i < r.args.size(); ++i) text += (i > 2 ? " " : "") + r.args[i];
+                for (size_t i = 2; i < r.args.size(); ++i)
+                    text += (i > 2 ? " " : "") + r.args[i];
                 std::string raw = tmp + "/voice.wav";
-                done = run_program({"espeak-ng", "-v", "en", "-s", r.args[0], "-p", r.args[1], "-w", raw, text},
+                done = run_program({"espeak-ng", "-v", "en", "-s", r.args[0], "-p", r.args[1], "-w",
+                                    raw, text},
                                    {}, &err) &&
-                       run_program({"sox", raw, "-r", "22050", "-c", "1", "-b", "16", out, "gain", "-n", "-3"},
+                       run_program({"sox", raw, "-r", "22050", "-c", "1", "-b", "16", out, "gain",
+                                    "-n", "-3"},
                                    {}, &err);
             }
         } else if (r.kind == "tune") {
             RenderedTune tune;
             std::string wav = tmp + "/tune.wav";
-            if (r.args.size() != 1) {
-                err = "tune wants a tune file";
-            } else if (render_tune_file(sound_dir + "/" + r.args[0], &tune, &err) &&
+            bool no_loop = r.args.size() == 2 && r.args[1] == "noloop";
+            if (r.args.empty() || r.args.size() > 2 || (r.args.size() == 2 && !no_loop)) {
+                err = "tune wants a tune file [noloop]";
+            } else if (render_tune_file(sound_dir + "/" + r.args[0], &tune, &err, no_loop) &&
                        write_wav(wav, tune.samples, &err)) {
                 std::vector<std::string> a = ffmpeg_args();
-                a.insert(a.end(), {"-i", wav, "-c:a", "libmp3lame", "-b:a", "160k", "-f", "mp3", out});
+                a.insert(a.end(),
+                         {"-i", wav, "-c:a", "libmp3lame", "-b:a", "160k", "-f", "mp3", out});
                 done = run_program(a, {}, &err);
             }
         } else if (r.kind == "movie") {
             double seconds = r.args.size() >= 2 ? std::atof(r.args[1].c_str()) : 0;
-            if (r.args.size() < 2 || (r.args[0] != "logo" && r.args[0] != "snowfall") || seconds <= 0 ||
-                seconds > 120) {
+            if (r.args.size() < 2 || (r.args[0] != "logo" && r.args[0] != "snowfall") ||
+                seconds <= 0 || seconds > 120) {
                 err = "movie wants logo|snowfall SECONDS [TUNE]";
             } else {
                 RenderedTune tune;
                 bool have_tune = r.args.size() > 2;
                 if (!have_tune || render_tune_file(sound_dir + "/" + r.args[2], &tune, &err)) {
                     std::string wav = tmp + "/movie.wav";
-                    if (write_wav(wav, movie_sound(r.args[0], seconds, have_tune ? &tune : nullptr), &err)) {
+                    if (write_wav(wav, movie_sound(r.args[0], seconds, have_tune ? &tune : nullptr),
+                                  &err)) {
                         std::vector<std::string> a = ffmpeg_args();
-                        a.insert(a.end(), {"-f", "rawvideo", "-pix_fmt", "bgra", "-s",
-                                           std::to_string(MOVIE_W) + "x" + std::to_string(MOVIE_H), "-r",
-                                           std::to_string(MOVIE_FPS), "-i", "pipe:0", "-i", wav, "-c:v",
-                                           "mpeg4", "-q:v", "3", "-pix_fmt", "yuv420p", "-c:a", "libmp3lame",
-                                           "-b:a", "128k", "-shortest", "-f", "avi", out});
+                        a.insert(
+                            a.end(),
+                            {"-f",        "rawvideo",
+                             "-pix_fmt",  "bgra",
+                             "-s",        std::to_string(MOVIE_W) + "x" + std::to_string(MOVIE_H),
+                             "-r",        std::to_string(MOVIE_FPS),
+                             "-i",        "pipe:0",
+                             "-i",        wav,
+                             "-c:v",      "mpeg4",
+                             "-q:v",      "3",
+                             "-pix_fmt",  "yuv420p",
+                             "-c:a",      "libmp3lame",
+                             "-b:a",      "128k",
+                             "-shortest", "-f",
+                             "avi",       out});
                         std::string kind = r.args[0];
                         int frames = static_cast<int>(seconds * MOVIE_FPS);
                         done = run_program(
                             a,
                             [&](int fd) {
                                 std::vector<uint8_t> f(static_cast<size_t>(MOVIE_W) * MOVIE_H * 4);
+                                const std::vector<Segment> flake = snowflake_shape();
+                                const std::vector<uint8_t> ground = night_ground();
                                 for (int i = 0; i < frames; ++i) {
                                     double t = double(i) / MOVIE_FPS;
-                                    if (kind == "logo") logo_frame(t, seconds, &f);
-                                    else snowfall_frame(t, seconds, &f);
+                                    if (kind == "logo")
+                                        logo_frame(t, seconds, flake, &f);
+                                    else
+                                        snowfall_frame(t, seconds, ground, &f);
                                     if (!write_fd(fd, f.data(), f.size())) return false;
                                 }
                                 return true;
@@ -595,7 +684,7 @@ int build_sounds(const std::string& content_dir, const std::string& game_dir, st
         }
         if (!done) {
             *error = where + err;
-            fs::remove(out, ec);  // no half-made file stays to look up to date
+            fs::remove(out, ec); // no half-made file stays to look up to date
             ok = 0;
             break;
         }

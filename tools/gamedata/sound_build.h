@@ -16,5 +16,7 @@ struct RenderedTune {
     std::vector<float> samples;
     int loop = 0;
 };
-// Reads and renders a tune file. 1, or 0 with "file:line: message" in *error.
-int render_tune_file(const std::string& path, RenderedTune* out, std::string* error);
+// Reads and renders a tune file; with no_loop its loop mark is ignored and the last notes
+// ring out at the end. 1, or 0 with "file:line: message" in *error.
+int render_tune_file(const std::string& path, RenderedTune* out, std::string* error,
+                     bool no_loop = false);

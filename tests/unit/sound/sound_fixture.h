@@ -26,7 +26,8 @@ inline void le16(std::string* s, uint32_t v) {
     s->push_back(char((v >> 8) & 0xFF));
 }
 inline void le32(std::string* s, uint32_t v) {
-    for (int i = 0; i < 4; ++i) s->push_back(char((v >> (8 * i)) & 0xFF));
+    for (int i = 0; i < 4; ++i)
+        s->push_back(char((v >> (8 * i)) & 0xFF));
 }
 
 inline std::string chunk(const char* id, const std::string& body) {
@@ -60,7 +61,8 @@ inline std::string tone16(int channels, int rate, int frames, double hz, int amp
     std::string d;
     for (int i = 0; i < frames; ++i) {
         int v = int(std::lround(amplitude * std::sin(2 * M_PI * hz * i / rate)));
-        for (int c = 0; c < channels; ++c) le16(&d, uint32_t(uint16_t(int16_t(v))));
+        for (int c = 0; c < channels; ++c)
+            le16(&d, uint32_t(uint16_t(int16_t(v))));
     }
     return d;
 }
@@ -82,7 +84,7 @@ inline std::string file_bytes(const fs::path& p) {
 
 // A scratch game folder that is the file root for the test, and a headless platform.
 class HeadlessGame : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char tmpl[] = "/tmp/orv_sound_XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);

@@ -1,12 +1,13 @@
 // The sound buffers and the sound manager's channel rules, on the headless platform.
 #include "a_lib/a_filepkg.h"
+#include "a_lib/a_media.h"
 #include "platform/audio/mixer.h"
 #include "sound_fixture.h"
 
 namespace {
 
 class SoundManagerTest : public HeadlessGame {
-protected:
+  protected:
     void SetUp() override {
         HeadlessGame::SetUp();
         g_sound_manager.init_sound();
@@ -119,7 +120,7 @@ TEST_F(SoundManagerTest, VolumeOptionZeroLoadsButPlaysNothing) {
 TEST_F(SoundManagerTest, PreParsedSoundComesFromTheArchive) {
     // se.apkg holds ABC.WBV; there is no se\abc.WAV anywhere.
     std::string w = wav16(1, 11025, 1000);
-    std::string wbv = w.substr(20, 16);  // the 16 format bytes of the fmt chunk
+    std::string wbv = w.substr(20, 16); // the 16 format bytes of the fmt chunk
     le16(&wbv, 0);
     std::string data = w.substr(44);
     le32(&wbv, uint32_t(data.size()));
@@ -140,9 +141,10 @@ TEST_F(SoundManagerTest, DamagedOrMissingSoundLeavesTheChannelEmpty) {
     std::string good = wav16(1, 22050, 100);
     put_file(dir / "se/cut.WAV", good.substr(0, good.size() - 10));
     put_file(dir / "se/noise.WAV", std::string(300, '\x5A'));
-    put_file(dir / "se/adpcm.WAV", riff(chunk("fmt ", fmt_body(2, 1, 22050, 4) + std::string(2, '\0')) +
-                                        chunk("data", std::string(64, 'x'))));
-    put_file(dir / "se/short.WBV", std::string("\x01\x00\x01\x00", 4));  // and no wave
+    put_file(dir / "se/adpcm.WAV",
+             riff(chunk("fmt ", fmt_body(2, 1, 22050, 4) + std::string(2, '\0')) +
+                  chunk("data", std::string(64, 'x'))));
+    put_file(dir / "se/short.WBV", std::string("\x01\x00\x01\x00", 4)); // and no wave
     for (const char* name : {"cut", "noise", "adpcm", "short", "absent"}) {
         SCOPED_TRACE(name);
         g_sound_manager.play_se(name, 50, 0);
@@ -180,8 +182,21 @@ TEST_F(SoundManagerTest, FadeOfTimeThreeHasFiftySteps) {
     EXPECT_EQ(Ch(0).steps_done, 50);
     EXPECT_EQ(Ch(0).buffer.GetVolumePercent(), 30);
 
-    g_sound_manager.start_channel_fade(5, 3, 30);  // an empty channel: nothing
+    g_sound_manager.start_channel_fade(5, 3, 30); // an empty channel: nothing
     EXPECT_EQ(Ch(5).fade_steps, 0);
+}
+
+TEST_F(SoundManagerTest, WithoutADeviceEveryRequestIsIgnored) {
+    PutWave("se/door.WAV");
+    put_file(dir / "bgm/bgm31adx.mp3", "not played anyway");
+    g_music_window = MusicWindow{};
+    shutdown_sound_device();  // as if it had never started
+    g_sound_manager.device_ok = 0;
+    g_sound_manager.play_se("door", 80, 0);
+    EXPECT_EQ(Ch(0).loaded, 0);
+    play_music("BGM31", 20, 1);
+    EXPECT_FALSE(fs::exists(dir / "interface/char/ka/ka09cs.mp3"));
+    EXPECT_EQ(g_music_window.created, 0);
 }
 
 }  // namespace

@@ -9,10 +9,12 @@
 namespace {
 
 std::vector<std::string> g_heard;
-void note_heard(const char* name) { g_heard.push_back(name); }
+void note_heard(const char* name) {
+    g_heard.push_back(name);
+}
 
 class MediaTest : public HeadlessGame {
-protected:
+  protected:
     void SetUp() override {
         HeadlessGame::SetUp();
         g_sound_manager.init_sound();
@@ -28,8 +30,8 @@ protected:
     // An MP3 of a tone, `seconds` long.
     void PutMp3(const char* rel, double seconds, int hz) {
         fs::create_directories((dir / rel).parent_path());
-        ASSERT_TRUE(Ffmpeg("-f lavfi -i sine=frequency=" + std::to_string(hz) + ":duration=" +
-                           std::to_string(seconds) + " -c:a libmp3lame -b:a 64k " +
+        ASSERT_TRUE(Ffmpeg("-f lavfi -i sine=frequency=" + std::to_string(hz) +
+                           ":duration=" + std::to_string(seconds) + " -c:a libmp3lame -b:a 64k " +
                            (dir / rel).string()));
     }
     // Runs frames of 20 ms with the input poll's repeat check, as the game does.
@@ -45,7 +47,8 @@ TEST_F(MediaTest, PlayMusicCopiesThePieceAndSendsVolumeAndRepeat) {
     PutMp3("bgm/bgm31adx.mp3", 1.0, 440);
     play_music("BGM31", 20, 1);
     ASSERT_TRUE(fs::exists(dir / "interface/char/ka/ka09cs.mp3"));
-    EXPECT_EQ(file_bytes(dir / "interface/char/ka/ka09cs.mp3"), file_bytes(dir / "bgm/bgm31adx.mp3"));
+    EXPECT_EQ(file_bytes(dir / "interface/char/ka/ka09cs.mp3"),
+              file_bytes(dir / "bgm/bgm31adx.mp3"));
     ASSERT_EQ(g_music_window.open, 1);
     EXPECT_EQ(g_music_window.GetVolume(), 200);
     EXPECT_EQ(g_music_window.GetRepeat(), 1);
@@ -69,7 +72,7 @@ TEST_F(MediaTest, PlayMusicCopiesThePieceAndSendsVolumeAndRepeat) {
     stop_music();
     EXPECT_EQ(g_music_window.open, 0);
     EXPECT_EQ(g_music_window.created, 1) << "the window stays known after it closed";
-    set_music_volume(80);  // a closed window takes no messages
+    set_music_volume(80); // a closed window takes no messages
     EXPECT_EQ(g_music_window.GetVolume(), 0);
 }
 
@@ -79,7 +82,8 @@ TEST_F(MediaTest, SecondPieceReplacesTheFirstAndAMissingOneLeavesSilence) {
     play_music("BGM31", 50, 1);
     Wait(500);
     play_music("bgm02", 50, 0);
-    EXPECT_EQ(file_bytes(dir / "interface/char/ka/ka09cs.mp3"), file_bytes(dir / "bgm/bgm02adx.mp3"));
+    EXPECT_EQ(file_bytes(dir / "interface/char/ka/ka09cs.mp3"),
+              file_bytes(dir / "bgm/bgm02adx.mp3"));
     EXPECT_NEAR(double(g_music_window.GetEnd()), 2000, 80);
     EXPECT_LT(g_music_window.GetPosition(), 30u);
     EXPECT_EQ(g_music_window.GetRepeat(), 0);
@@ -98,7 +102,7 @@ TEST_F(MediaTest, RepeatingPieceStartsAgainAtItsEnd) {
         play_music("BGM05", 100, repeat);
         uint32_t end = g_music_window.GetEnd();
         ASSERT_GT(end, 400u);
-        Frames(40);  // 800 ms
+        Frames(40); // 800 ms
         if (repeat) {
             EXPECT_EQ(plat::music_playing(), 1);
             EXPECT_LT(g_music_window.GetPosition(), 400u) << "it went round once";
@@ -111,7 +115,8 @@ TEST_F(MediaTest, RepeatingPieceStartsAgainAtItsEnd) {
 
 TEST_F(MediaTest, DamagedMp3IsRefusedWithoutAFault) {
     std::string junk;
-    for (int i = 0; i < 5000; ++i) junk.push_back(char((i * 7919) & 0xFF));
+    for (int i = 0; i < 5000; ++i)
+        junk.push_back(char((i * 7919) & 0xFF));
     put_file(dir / "bgm/junkadx.mp3", junk);
     put_file(dir / "bgm/emptyadx.mp3", "");
     for (const char* name : {"JUNK", "EMPTY"}) {
@@ -123,7 +128,7 @@ TEST_F(MediaTest, DamagedMp3IsRefusedWithoutAFault) {
 }
 
 class MovieTest : public MediaTest {
-protected:
+  protected:
     void SetUp() override {
         MediaTest::SetUp();
         // Two seconds of pictures and sound in an AVI with the game's extension.
@@ -161,12 +166,13 @@ TEST_F(MovieTest, KeysAndClicks) {
         std::string replay;
         int volume;
         int end_volume;
-        uint32_t ends_by;  // virtual ms
+        uint32_t ends_by; // virtual ms
     };
     const Case cases[] = {
-        {"plus twice, minus once, then a key", "300 tap ADD\n500 tap ADD\n700 tap SUBTRACT\n900 tap SPACE\n",
-         40, 41, 1000},
-        {"plus stops at 100", "300 tap ADD\n400 tap ADD\n500 tap ADD\n600 tap RETURN\n", 99, 100, 700},
+        {"plus twice, minus once, then a key",
+         "300 tap ADD\n500 tap ADD\n700 tap SUBTRACT\n900 tap SPACE\n", 40, 41, 1000},
+        {"plus stops at 100", "300 tap ADD\n400 tap ADD\n500 tap ADD\n600 tap RETURN\n", 99, 100,
+         700},
         {"minus stops at 1", "300 tap SUBTRACT\n400 tap SUBTRACT\n500 tap A\n", 2, 1, 600},
         {"a left click", "400 click 100 100\n", 40, 40, 500},
         {"a right click does not end it", "400 click 100 100 right\n", 40, 40, 2100},
@@ -203,4 +209,4 @@ TEST_F(MovieTest, UnreadableMovieEndsAtOnce) {
     EXPECT_LT(plat::tick_count() - t0, 20u);
 }
 
-}  // namespace
+} // namespace

@@ -18,13 +18,15 @@ std::vector<int16_t> render(int frames) {
 
 int peak(const std::vector<int16_t>& s, int side) {
     int p = 0;
-    for (size_t i = size_t(side); i < s.size(); i += 2) p = std::max(p, std::abs(int(s[i])));
+    for (size_t i = size_t(side); i < s.size(); i += 2)
+        p = std::max(p, std::abs(int(s[i])));
     return p;
 }
 
 int crossings(const std::vector<int16_t>& s) {
     int n = 0;
-    for (size_t i = 2; i < s.size(); i += 2) n += (s[i - 2] < 0) != (s[i] < 0);
+    for (size_t i = 2; i < s.size(); i += 2)
+        n += (s[i - 2] < 0) != (s[i] < 0);
     return n;
 }
 
@@ -102,7 +104,8 @@ TEST(Mixer, RefusesWhatItCannotPlay) {
         ids.push_back(effect_create(pcm(1, MIX_RATE, 16), data.data(), data.size()));
     EXPECT_EQ(std::count(ids.begin(), ids.end(), -1), 0);
     EXPECT_EQ(effect_create(pcm(1, MIX_RATE, 16), data.data(), data.size()), -1);
-    for (int id : ids) effect_release(id);
+    for (int id : ids)
+        effect_release(id);
     EXPECT_EQ(effect_count(), 0);
 }
 
@@ -164,4 +167,4 @@ TEST(Mixer, StreamsDropStaleWritesAndCountWhatPlayed) {
     stream_set_paused(STREAM_MOVIE, 1);
 }
 
-}  // namespace
+} // namespace

@@ -30,11 +30,11 @@ std::vector<RiffCase> riff_cases() {
     le16(&adpcm_fmt, 4);
     adpcm_fmt += "\x07\x08\x09\x0A";
     std::string short_extra = fmt_body(2, 1, 22050, 4);
-    le16(&short_extra, 10);  // says 10 extra bytes, has none
+    le16(&short_extra, 10); // says 10 extra bytes, has none
     std::string data_past_end = "data";
     le32(&data_past_end, 1000);
     data_past_end += "abcd";
-    std::string odd = chunk("data", "abc");  // padded to 4 bytes
+    std::string odd = chunk("data", "abc"); // padded to 4 bytes
     std::string good = riff(kFmt + kData);
     return {
         {"plain PCM", good, true, 4},
@@ -46,8 +46,8 @@ std::vector<RiffCase> riff_cases() {
         {"non-PCM with extra bytes", riff(chunk("fmt ", adpcm_fmt) + kData), true, 4},
         {"no fmt chunk", riff(kData), false, 0},
         {"no data chunk", riff(kFmt), false, 0},
-        {"fmt shorter than 16", riff(chunk("fmt ", fmt_body(1, 1, 22050, 16).substr(0, 14)) + kData),
-         false, 0},
+        {"fmt shorter than 16",
+         riff(chunk("fmt ", fmt_body(1, 1, 22050, 16).substr(0, 14)) + kData), false, 0},
         {"extra size past the fmt chunk", riff(chunk("fmt ", short_extra) + kData), false, 0},
         {"data size past the end", riff(kFmt + data_past_end), false, 0},
         {"RIFF size past the end", with_riff_size(good, 4000), false, 0},
@@ -85,8 +85,9 @@ TEST(RiffReader, ReadsTheFormatAndExtraBytes) {
     f += "xyz";
     std::string bytes = riff(chunk("fmt ", f) + kData);
     WaveData w;
-    ASSERT_EQ(parse_riff_wave(reinterpret_cast<const uint8_t*>(bytes.data()), uint32_t(bytes.size()), &w),
-              1);
+    ASSERT_EQ(
+        parse_riff_wave(reinterpret_cast<const uint8_t*>(bytes.data()), uint32_t(bytes.size()), &w),
+        1);
     EXPECT_EQ(w.format.format_tag, 2);
     EXPECT_EQ(w.format.channels, 2);
     EXPECT_EQ(w.format.samples_per_sec, 11025u);
@@ -101,8 +102,9 @@ TEST(RiffReader, ReadsTheFormatAndExtraBytes) {
 TEST(Wbv, LayoutRoundTripAndShortFiles) {
     std::string bytes = riff(chunk("fmt ", fmt_body(1, 2, 44100, 16)) + kData);
     WaveData w;
-    ASSERT_EQ(parse_riff_wave(reinterpret_cast<const uint8_t*>(bytes.data()), uint32_t(bytes.size()), &w),
-              1);
+    ASSERT_EQ(
+        parse_riff_wave(reinterpret_cast<const uint8_t*>(bytes.data()), uint32_t(bytes.size()), &w),
+        1);
     std::vector<uint8_t> out(wbv_size(w));
     ASSERT_EQ(out.size(), 26u);
     ASSERT_EQ(write_wbv(w, out.data(), uint32_t(out.size())), 26u);
@@ -130,4 +132,4 @@ TEST(Wbv, LayoutRoundTripAndShortFiles) {
     free_wave(&w);
 }
 
-}  // namespace
+} // namespace

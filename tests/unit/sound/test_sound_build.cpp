@@ -1,0 +1,120 @@
+// The sound recipes: tunes rendered, recipe lines run, mistakes reported with their line.
+#include "a_lib/wave.h"
+#include "sound_fixture.h"
+#include "tools/gamedata/sound_build.h"
+
+namespace {
+
+class SoundBuildTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/orv_soundbuild_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        fs::create_directories(dir / "content/sound");
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    void Put(const std::string& rel, const std::string& text) { put_file(dir / rel, text); }
+    int Render(const std::string& tune, RenderedTune* out, std::string* error) {
+        Put("t.tune", tune);
+        return render_tune_file((dir / "t.tune").string(), out, error);
+    }
+    int Build(std::string* error) {
+        return build_sounds((dir / "content").string(), (dir / "game").string(), error);
+    }
+    fs::path dir;
+};
+
+TEST_F(SoundBuildTest, TuneRendersItsNotesAndLoopsToTheBar) {
+    // One bar of A4 (440 Hz) and a rest: one second at 60 beats a minute, two beats.
+    const std::string tune = "tempo 60\nbeats 2\nvoice v pluck 0.5 0\nv A4:1 -:1 |\n";
+    RenderedTune once, looped;
+    std::string error;
+    ASSERT_EQ(Render(tune, &once, &error), 1) << error;
+    ASSERT_EQ(Render("loop\n" + tune, &looped, &error), 1) << error;
+    EXPECT_EQ(looped.loop, 1);
+    EXPECT_EQ(looped.samples.size(), size_t(2 * 44100 * 2)) << "a loop is exactly its bars";
+    EXPECT_GE(once.samples.size(), size_t(2 * 44100 * 2 - 1));
+    // The pitch: 440 periods in the first second, two sign changes each.
+    int changes = 0;
+    for (size_t i = 2; i < 44100 * 2; i += 2)
+        changes += (once.samples[i - 2] < 0) != (once.samples[i] < 0);
+    EXPECT_NEAR(changes, 880, 30);
+    float peak = 0;
+    for (float v : once.samples) peak = std::max(peak, std::fabs(v));
+    EXPECT_NEAR(peak, 0.89f, 0.001f);
+}
+
+TEST_F(SoundBuildTest, TuneMistakesNameTheirLine) {
+    struct Case {
+        const char* tune;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"tempo 5\n", "t.tune:1: tempo"},
+        {"voice v flute 0.5 0\n", "t.tune:1: instrument 'flute'"},
+        {"beats 3\nvoice v bell 0.5 0\nv A4:1 B4:1 |\n", "t.tune:3: voice v: bar not complete"},
+        {"voice v bell 0.5 0\nv H4:1\n", "t.tune:2: pitch 'H4'"},
+        {"voice v bell 0.5 0\nv A4\n", "t.tune:2: note 'A4' wants PITCH:BEATS"},
+        {"voice v bell 0.5 0\nw A4:1\n", "t.tune:2: 'w' is no voice"},
+        {"voice a bell 0.5 0\nvoice b pad 0.5 0\na A4:2\nb A3:1\n", "voice b is 1"},
+        {"# nothing\n", "no voices"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tune);
+        RenderedTune out;
+        std::string error;
+        EXPECT_EQ(Render(c.tune, &out, &error), 0);
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+
+TEST_F(SoundBuildTest, RecipesBuildOnceAndMistakesStopTheBuild) {
+    Put("content/sound/sounds.txt",
+        "# effects\n"
+        "sox   se\\click.WAV  synth 0.1 sine 1000\n"
+        "tune  bgm\\bgm01adx.mp3  short.tune\n");
+    Put("content/sound/short.tune", "tempo 120\nbeats 2\nloop\nvoice v bell 0.4 0\nv E5:1 A5:1 |\n");
+    std::string error;
+    ASSERT_EQ(Build(&error), 1) << error;
+    // The effect is a wave the game loads; the music is an MP3 one bar (one second) long.
+    std::string wav = file_bytes(dir / "game/se/click.WAV");
+    WaveData w;
+    ASSERT_EQ(parse_riff_wave(reinterpret_cast<const uint8_t*>(wav.data()), uint32_t(wav.size()), &w), 1);
+    EXPECT_EQ(w.format.samples_per_sec, 22050u);
+    EXPECT_EQ(w.format.channels, 1);
+    EXPECT_EQ(w.data_size, 2 * 2205u);
+    free_wave(&w);
+    std::string mp3 = file_bytes(dir / "game/bgm/bgm01adx.mp3");
+    ASSERT_GT(mp3.size(), 1000u);
+
+    // Up to date: a second build leaves the files alone.
+    auto before = fs::last_write_time(dir / "game/se/click.WAV");
+    ASSERT_EQ(Build(&error), 1) << error;
+    EXPECT_EQ(fs::last_write_time(dir / "game/se/click.WAV"), before);
+
+    struct Case {
+        const char* line;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"blip se\\x.WAV\n", "sounds.txt:1: unknown recipe 'blip'"},
+        {"sox ..\\outside.WAV synth 1 sine 440\n", "sounds.txt:1: an output game path"},
+        {"sox se\\bad.WAV synth 1 nosuchwave\n", "sounds.txt:1: failed: sox"},
+        {"movie mv\\X.OVL spiral 3\n", "sounds.txt:1: movie wants"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Put("content/sound/sounds.txt", c.line);
+        error.clear();
+        EXPECT_EQ(Build(&error), 0);
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+    EXPECT_FALSE(fs::exists(dir / "outside.WAV"));
+    EXPECT_FALSE(fs::exists(dir / "game/se/bad.WAV")) << "no half-made output is left";
+}
+
+}  // namespace

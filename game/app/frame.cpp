@@ -6,6 +6,7 @@
 #include "a_lib/a_util.h"
 #include "a_lib/a_wingdi.h"
 #include "game/app/app.h"
+#include "game/state/system_data.h"
 #include "newlib/graph.h"
 #include "newlib/tools.h"
 
@@ -57,6 +58,8 @@ void init_frame() {
         write_log("create main window failed");
     }
     g_sound_manager.init_sound();
+    // The sound manager starts at its own default; the player's setting is in the system data.
+    g_sound_manager.sound_volume = option_settings.se_volume;
     reset_input_state();
     message_flush();
     plat::show_cursor(1);

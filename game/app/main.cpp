@@ -14,6 +14,7 @@
 #include "a_lib/a_screen_state.h"
 #include "a_lib/a_wingdi.h"
 #include "game/app/app.h"
+#include "game/state/content_tables.h"
 #include "game/state/flag_store.h"
 #include "game/state/system_data.h"
 #include "newlib/text.h"
@@ -30,6 +31,11 @@ constexpr size_t k_warp_name_max = 63;
 std::string absolute(const std::string& cwd, const std::string& path) {
     if (path.empty() || path[0] == '/') return path;
     return cwd + "/" + path;
+}
+
+// The music module sits below the content tables, so the heard mark comes in through a hook.
+void mark_music_heard(const char* name) {
+    music_heard(name, 1, 1);
 }
 
 int game_start_flag() {
@@ -128,6 +134,7 @@ int main(int argc, char** argv) {
     set_warp_target(options.warp_script.c_str(), options.warp_label.c_str());
     set_game_start_source(game_start_flag);
     set_music_repeat_check(music_repeat_check);
+    set_music_heard_hook(mark_music_heard);
     plat::set_state_dump(app_state_dump);
 
     delete_file("log.txt");

@@ -1,0 +1,44 @@
+// The message window: MES lines with their speaker names, colours, keywords and control
+// codes, the window's opening and closing, the character-by-character reveal, the
+// SYS_WIND caption, full-screen text, the message log entries, and the play screen's
+// whole per-frame drawing (frame_draw), which ends with the present and the input poll.
+#pragma once
+
+#include <cstdint>
+
+#include "game/script/play_screen.h"
+
+// The window's pictures and fonts (frames, fill, special glyphs, cursor parts, row marker,
+// the four fonts): loaded once at start-up, freed at shut-down.
+void load_window_assets();
+void free_window_assets();
+
+// Executor of MES: makes one message line from the text; returns *stepping* (0 when the
+// line ends with %K and the script waits for a click).
+int show_message(PlayScreen& ps, const char* text);
+// Executor of SYS_WIND: the centred caption for a 2000 ms wait; returns 1.
+int show_caption(PlayScreen& ps, const char* text);
+// The log entries of one message line (or of the chosen choice while a choice is shown).
+void append_log(PlayScreen& ps, const char* name, const char* text);
+
+// Draw step kind 17.
+void draw_message_step(PlayScreen& ps);
+
+// Keyword selection among the keyword spots of the message.
+void select_previous_keyword(PlayScreen& ps);
+void select_next_keyword(PlayScreen& ps);
+// The spot under the mouse becomes the selected keyword and keyword mode goes on.
+// 1 when a spot was hit.
+int keyword_pointing(PlayScreen& ps);
+
+// Once per pass of the play loop. Returns 1 when the frame was presented.
+int frame_draw(PlayScreen& ps);
+
+// Geometry the drawing relies on.
+int name_plate_width(const char* name);
+constexpr int ROW_BYTES = 50;             // bytes a window row holds
+constexpr int FULL_SCREEN_ROW_BYTES = 52; // bytes a full-screen text row holds
+constexpr uint32_t KEYWORD_NEW = 0x3F3FFF;
+constexpr uint32_t KEYWORD_VISITED = 0xAAAAD2;
+constexpr uint32_t LOG_READ_COLOUR = 0x7F7F7F;
+constexpr int32_t CAPTION_MS = 2000;

@@ -1,0 +1,485 @@
+#include "game/play/play_screen.h"
+
+#include <cstring>
+#include <memory>
+
+#include "a_lib/a_dsound.h"
+#include "a_lib/a_input.h"
+#include "a_lib/a_media.h"
+#include "a_lib/a_screen_state.h"
+#include "a_lib/a_wingdi.h"
+#include "game/play/bookkeeping.h"
+#include "game/play/choices.h"
+#include "game/play/log_viewer.h"
+#include "game/play/message_window.h"
+#include "game/play/system_menu.h"
+#include "game/save/quick_save.h"
+#include "game/scene/effects.h"
+#include "game/scene/scene.h"
+#include "game/scene/state_capture.h"
+#include "game/script/interpreter.h"
+#include "game/script/script_reader.h"
+#include "game/script/script_services.h"
+#include "game/state/content_tables.h"
+#include "game/state/flag_store.h"
+#include "game/state/system_data.h"
+#include "newlib/graph.h"
+#include "platform/keys.h"
+
+using plat::VK_CONTROL, plat::VK_DELETE, plat::VK_DOWN, plat::VK_ESCAPE, plat::VK_F3, plat::VK_F4,
+    plat::VK_LEFT, plat::VK_RETURN, plat::VK_RIGHT, plat::VK_SPACE, plat::VK_UP;
+
+namespace {
+
+constexpr const char* FIRST_SCRIPT = "MACRO\\big5\\PR_01.CPP";
+constexpr int LOADED_FADE_STEPS = 30;
+constexpr uint32_t COOLDOWN_MS = 300;
+
+TipsViewerFn g_tips_viewer = nullptr;
+
+bool free_input() {
+    const InputState& in = input_state();
+    return in.input_cooldown == 0 && in.keys_enabled;
+}
+
+void register_executors() {
+    PlayExecutors& e = play_executors();
+    e.show_message = show_message;
+    e.show_caption = show_caption;
+    e.select = select_choice;
+    e.ending_start = ending_start;
+    e.ending_end = ending_end;
+    register_effect_services();
+    script_services().capture_state = capture_state;
+}
+
+// The chosen choice's number: the last byte of the highlighted row's entry.
+void take_choice(PlayScreen& ps) {
+    const int cursor = ps.choice_cursor;
+    int entry = cursor >= 0 && cursor < ps.choice_list_count ? ps.choice_list[cursor] : -1;
+    if (entry >= 0 && entry < CHOICE_MAX) {
+        ps.choice_cursor = static_cast<int16_t>(
+            static_cast<unsigned char>(ps.choice_entries[entry][CHOICE_ENTRY_SIZE - 1]));
+        append_log(ps, "", ps.choice_entries[entry]);
+    }
+    ps.choice_list_count = 0;
+    ps.auto_advance_request = 0;
+    ps.clear_message_next = 1;
+}
+
+void advance(PlayScreen& ps, uint32_t now) {
+    g_sound_manager.stop_channel(SOUND_CHANNEL_VOICE);
+    speaker_name()[0] = '\0';
+    ps.name_changed = 1;
+    ps.choice_width = 0;
+    if (ps.choice_shown) take_choice(ps);
+    if (ps.clear_message_next) {
+        if (ps.full_screen_text) ps.window_open = 0;
+        clear_message_lines(ps);
+        ps.row_counter = 1;
+    }
+    ps.choice_shown = 0;
+    ps.time_last_advance = now;
+    accept_input();
+    ps.stepping = 1;
+    ps.selected_keyword = -1;
+    read_next_line(ps);
+}
+
+// Shown rows of the choice list (dropped rows cannot be highlighted).
+int choice_rows(const PlayScreen& ps) {
+    return ps.choice_list_count;
+}
+
+void choice_cursor_keys(PlayScreen& ps) {
+    const InputState& in = input_state();
+    if (!ps.choice_shown || in.input_cooldown != 0) return;
+    const int count = choice_rows(ps);
+    if (key_test(VK_UP)) {
+        if (count > 0)
+            ps.choice_cursor = static_cast<int16_t>(
+                ps.choice_cursor < 0 ? 0 : (ps.choice_cursor + count - 1) % count);
+        accept_input();
+    } else if (key_test(VK_DOWN)) {
+        if (count > 0) ps.choice_cursor = static_cast<int16_t>((ps.choice_cursor + 1) % count);
+        accept_input();
+    } else {
+        const int h = ps.choice_width * 28 / 4;
+        const int mx = in.mouse_x, my = in.mouse_y;
+        if (400 - h < mx && mx < 400 + h && my > 200 && count >= 1) {
+            for (int r = 0; r < count; ++r) {
+                if (my < 237 + 37 * r) {
+                    ps.choice_cursor = static_cast<int16_t>(r);
+                    break;
+                }
+            }
+        }
+    }
+}
+
+void release_cooldown(PlayScreen& ps) {
+    InputState& in = input_state();
+    int d = (option_settings.auto_speed + 1) * (ps.fast_forward ? 1 : 0) * 5;
+    if (d < 1) d = 1;
+    if (tick_clock() - in.last_input_time > static_cast<uint32_t>(COOLDOWN_MS / d)) {
+        in.input_cooldown = 0;
+        ps.fast_forward = 0;
+    }
+}
+
+void wait_check(PlayScreen& ps) {
+    if (!ps.waiting) return;
+    const int64_t divisor = 3 * ps.fast_forward + option_settings.auto_speed + 1;
+    const int64_t limit = divisor > 0 ? 2 * static_cast<int64_t>(ps.wait_duration) / divisor : 0;
+    if (static_cast<int64_t>(tick_clock() - ps.wait_start) <= limit) return;
+    ps.waiting = 0;
+    ps.wait_keeps_message = 0;
+    ps.wait_duration = 0;
+    if (ps.caption) {
+        clear_message_lines(ps);
+        ps.text_revealing = 0;
+    }
+    ps.caption = 0;
+    if (ps.white_fade_after_wait) start_white_fade_in(ps);
+}
+
+void keyword_keys(PlayScreen& ps) {
+    const InputState& in = input_state();
+    if (!ps.keyword_mode || in.input_cooldown != 0) return;
+    const bool away = in.wheel >= 1 && in.wheel <= 499;
+    const bool toward = in.wheel > 500;
+    if (key_test(VK_UP) || key_test(VK_LEFT) || away) {
+        select_previous_keyword(ps);
+        accept_input();
+    } else if (key_test(VK_DOWN) || key_test(VK_RIGHT) || toward) {
+        select_next_keyword(ps);
+        accept_input();
+    } else if (key_test(VK_RETURN) || (in.left_state == 2 && in.right_state == 0)) {
+        ps.window_shown = 0;
+    } else {
+        keyword_pointing(ps);
+    }
+}
+
+void mode_keys(PlayScreen& ps) {
+    const InputState& in = input_state();
+    if (ps.keyword_mode || !ps.window_shown || ps.menu_requested || ps.autosave_pending ||
+        ps.calendar_running || ps.waiting)
+        return;
+    if (key_test(VK_F4)) {
+        if (!ps.mode_key_latch) {
+            if (!ps.skip_mode) {
+                ps.auto_mode = 0;
+                ps.skip_mode = 1;
+            } else {
+                ps.skip_mode = 0;
+                ps.icon_fade_counter = 15;
+            }
+        }
+        ps.mode_key_latch = 1;
+    } else if (key_test(VK_F3)) {
+        if (!ps.mode_key_latch) {
+            if (!ps.auto_mode) {
+                ps.auto_mode = 1;
+                ps.skip_mode = 0;
+            } else {
+                ps.auto_mode = 0;
+                ps.icon_fade_counter = 15;
+            }
+        }
+        ps.mode_key_latch = 1;
+    } else if (in.left_state == 2 && in.right_state == 0 && (ps.auto_mode || ps.skip_mode)) {
+        if (!ps.mode_key_latch) {
+            ps.auto_mode = 0;
+            ps.skip_mode = 0;
+            ps.icon_fade_counter = 15;
+        }
+        ps.mode_key_latch = 1;
+    } else {
+        ps.mode_key_latch = 0;
+    }
+}
+
+void fast_forward_keys(PlayScreen& ps) {
+    const InputState& in = input_state();
+    if (!(key_test(VK_CONTROL) || ps.skip_mode) || in.input_cooldown != 0 || ps.fast_forward ||
+        ps.keyword_mode || !ps.window_shown || ps.menu_requested || ps.autosave_pending ||
+        ps.calendar_running || (ps.waiting && !ps.text_revealing) || !ps.skip_enabled ||
+        ps.auto_mode)
+        return;
+    ps.fast_forward = static_cast<uint8_t>(option_settings.skip_unread == 1 || ps.choice_shown ||
+                                           ps.line_already_read);
+    if (!ps.fast_forward && ps.skip_mode) {
+        ps.skip_mode = 0;
+        ps.icon_fade_counter = 15;
+    }
+}
+
+void open_tip(PlayScreen& ps) {
+    Surface snapshot;
+    Surface* screen = screen_surface();
+    if (snapshot.Create(800, 600, 32) && screen && screen->pixels) {
+        const Rect clip = screen->Clip();
+        snapshot.Blit(0, 0, screen, 0, 0, 800, 600);
+        screen->SetClip(&clip);
+    }
+    const int tip = ps.selected_keyword;
+    if (g_tips_viewer) g_tips_viewer(tip, snapshot);
+    for (KeywordSpot* spot : ps.keyword_spots) {
+        if (spot->tip_number == tip) spot->colour = KEYWORD_VISITED;
+    }
+    ps.window_shown = 1;
+    set_full_redraw(1);
+}
+
+void menu_or_autosave(PlayScreen& ps) {
+    Surface snapshot;
+    build_scene_snapshot(ps, &snapshot);
+    const LastLookup lookup = last_lookup();
+    capture_state(ps);
+    if (ps.menu_requested)
+        run_system_menu(snapshot);
+    else
+        write_quick_save(snapshot);
+    ps.menu_requested = 0;
+    ps.autosave_pending = 0;
+    ps.play_time_start = tick_clock();
+    last_lookup() = lookup;
+    ps.leaving = static_cast<uint8_t>(screen_selector == 0 || screen_selector == 6);
+    accept_input();
+    set_full_redraw(1);
+}
+
+void draw_phase(PlayScreen& ps) {
+    frame_draw(ps);
+    if (ps.keyword_mode && !ps.window_shown)
+        open_tip(ps);
+    else if (ps.menu_requested || ps.autosave_pending)
+        menu_or_autosave(ps);
+}
+
+void read_to_saved_line(PlayScreen& ps) {
+    const int saved = ps.line_number;
+    ps.line_number = 0;
+    char line[SCRIPT_LINE_SIZE + 1];
+    for (int i = 0; i < saved && ps.script_reader.ReadLine(line, SCRIPT_LINE_SIZE); ++i) {
+        line[SCRIPT_LINE_SIZE] = '\0';
+        std::memcpy(ps.read_buffer, line, sizeof(line));
+        cut_comment(ps.read_buffer);
+        ++ps.line_number;
+    }
+}
+
+void load_play_pictures(PlayScreen& ps) {
+    load_picture_set(&ps.white_picture, "interface\\bg\\bg_white", -1, 0);
+    load_picture_set(&ps.sel_bar_picture, "interface\\mes\\sel_bar", -1, 0);
+    load_picture_set(&ps.auto_icon_picture, "interface\\game\\auto_icon", -1, 0);
+    if (ps.sel_bar_picture.pictures && ps.sel_bar_picture.count > 0) {
+        const Picture& bar = ps.sel_bar_picture.pictures[0];
+        if (bar.width > 0 && bar.height > 0 &&
+            ps.choice_bar_surface.Create(bar.width, bar.height, 32)) {
+            ps.choice_bar_surface.FillRect(0, 0, bar.width, bar.height, 0);
+            bar.Draw(&ps.choice_bar_surface, -bar.x_offset, -bar.y_offset);
+        }
+    }
+}
+
+void apply_start_mode(PlayScreen& ps) {
+    if (option_settings.start_mode == 1) ps.auto_mode = 1;
+    if (option_settings.start_mode == 2) ps.skip_mode = 1;
+}
+
+// The play screen's whole run on a prepared record.
+void run_loop(PlayScreen& ps) {
+    ps.play_time_start = tick_clock();
+    set_full_redraw(1);
+    while (!ps.leaving && !quit_flag())
+        play_pass(ps);
+}
+
+void run_with(bool new_game, const char* path, const char* label) {
+    const char* previous = enter_screen("play");
+    register_executors();
+    auto ps = std::make_unique<PlayScreen>();
+    if (new_game) {
+        if (path == nullptr) {
+            path = FIRST_SCRIPT;
+            if (shortcut_start_requested()) {
+                choose_shortcut_script(*ps);
+                if (ps->script_path[0]) path = ps->script_path;
+            }
+        }
+        char chosen[SCRIPT_PATH_SIZE];
+        copy_big5(chosen, sizeof(chosen), path);
+        if (set_up_play_screen(*ps, chosen) && label && label[0]) jump_to(*ps, label);
+    } else {
+        create_scene_surfaces(*ps);
+        load_play_pictures(*ps);
+        apply_start_mode(*ps);
+        restore_state(*ps);
+        char saved_path[SCRIPT_PATH_SIZE];
+        std::memcpy(saved_path, ps->script_path, sizeof(saved_path));
+        const int saved_line = ps->line_number;
+        if (!open_script(*ps, saved_path)) {
+            abandon_story(*ps, "File not found!! %s", saved_path);
+        } else {
+            ps->line_number = saved_line;
+            read_to_saved_line(*ps);
+            ps->restoring = 1;
+            start_fade_in(*ps, LOADED_FADE_STEPS);
+        }
+    }
+    set_script_position(ps->script_path, ps->line_number);
+    run_loop(*ps);
+    tear_down_play_screen(*ps);
+    leave_screen(previous);
+}
+
+} // namespace
+
+void set_tips_viewer(TipsViewerFn fn) {
+    g_tips_viewer = fn;
+}
+
+int set_up_play_screen(PlayScreen& ps, const char* script_path) {
+    register_executors();
+    create_scene_surfaces(ps);
+    load_play_pictures(ps);
+    apply_start_mode(ps);
+    if (!open_script(ps, script_path)) {
+        abandon_story(ps, "File not found!! %s", script_path);
+        return 0;
+    }
+    read_next_line(ps);
+    return 1;
+}
+
+void tear_down_play_screen(PlayScreen& ps) {
+    free_scene_surfaces(ps);
+    ps.script_reader.Close();
+    stop_music();
+    g_sound_manager.release_channels();
+    clear_message_lines(ps);
+    ps.message_log.clear();
+    input_state().keys_enabled = 1;
+}
+
+void play_pass(PlayScreen& ps) {
+    InputState& in = input_state();
+    const uint32_t now = tick_clock();
+
+    // 1. Hide or show the window.
+    if (!ps.stepping && free_input() && !ps.waiting && !ps.calendar_hold && !ps.seeking &&
+        !ps.background_transition && !ps.window_closing && ps.window_open && !ps.keyword_mode &&
+        !ps.fading && !ps.text_revealing && !ps.auto_mode && !ps.skip_mode &&
+        ((in.left_state == 0 && in.right_state == 2) || key_test(VK_DELETE))) {
+        ps.window_shown = static_cast<uint8_t>(!ps.window_shown);
+        accept_input();
+    }
+
+    // 2. Advance.
+    if (!ps.stepping && free_input() && !ps.waiting && !ps.calendar_running && !ps.seeking &&
+        !ps.background_transition && !ps.window_closing && ps.window_open && !ps.keyword_mode &&
+        ps.window_shown && !ps.quake.wait && !ps.fading && !ps.text_revealing &&
+        (!ps.choice_shown || ps.choice_cursor >= 0)) {
+        const uint32_t guard = 2000u / static_cast<uint32_t>(option_settings.auto_speed + 1);
+        const bool asked = key_test(VK_SPACE) || in.left_state == 2 || ps.auto_mode;
+        if ((asked && now - ps.time_last_advance > guard) || ps.fast_forward ||
+            ps.auto_advance_request == 1)
+            advance(ps, now);
+    }
+
+    // 3. The choice cursor; 4. the cooldown release.
+    choice_cursor_keys(ps);
+    release_cooldown(ps);
+
+    // 5. The line to execute.
+    std::memcpy(ps.current_line, ps.read_buffer, sizeof(ps.current_line));
+
+    // 6. Step the script; 7. the wait check.
+    if (!ps.quake.wait && !ps.choice_shown && !ps.background_transition && !ps.window_closing) {
+        if (!ps.waiting && !ps.text_revealing && !ps.fading &&
+            (ps.stepping || ps.calendar_running)) {
+            for (char& c : ps.current_line) {
+                if (c == '\n') c = '\0';
+            }
+            ps.stepping = static_cast<uint8_t>(dispatch(ps));
+            set_script_position(ps.script_path, ps.line_number);
+        }
+    }
+    wait_check(ps);
+
+    // 8. Read on.
+    if ((!ps.quake.wait && ps.stepping && !ps.waiting && !ps.background_transition &&
+         !ps.window_closing && !ps.text_revealing && !ps.fading) ||
+        ps.seeking)
+        read_next_line(ps);
+
+    // 9. Keyword mode keys.
+    keyword_keys(ps);
+
+    // 10. Escape opens the system menu in the draw phase.
+    if (key_test(VK_ESCAPE) && free_input() && ps.window_shown && !ps.menu_requested &&
+        !ps.window_closing && ps.window_open && !ps.seeking && !ps.stepping && !ps.keyword_mode &&
+        !ps.text_revealing && (ps.choice_shown || !ps.message_lines.empty()) && ps.menu_enabled &&
+        !ps.auto_mode && !ps.skip_mode) {
+        accept_input();
+        ps.menu_requested = 1;
+    }
+
+    // 11. The message log.
+    if (!ps.stepping && free_input() && !ps.waiting && !ps.calendar_hold && !ps.seeking &&
+        !ps.background_transition && !ps.window_closing && ps.window_open && !ps.keyword_mode &&
+        ps.window_shown && !ps.quake.wait && !ps.fading && !ps.text_revealing &&
+        (!ps.choice_shown || ps.choice_cursor >= 0) && key_test(VK_RETURN) && !ps.auto_mode &&
+        !ps.skip_mode) {
+        accept_input();
+        run_log_viewer(ps.message_log);
+        accept_input();
+        set_full_redraw(1);
+    }
+
+    // 12. Key T: keyword mode on or off.
+    if (key_test('T') && free_input() && ps.selected_keyword >= 0 && ps.window_shown &&
+        !ps.text_revealing && !ps.auto_mode && !ps.skip_mode) {
+        accept_input();
+        ps.keyword_mode = static_cast<uint8_t>(!ps.keyword_mode);
+        ps.selected_keyword = -1;
+    }
+
+    // 13. Auto and skip modes; 14. pointing at keywords and leaving keyword mode.
+    mode_keys(ps);
+    if (in.input_cooldown == 0 && ps.selected_keyword >= 0 && ps.window_shown &&
+        !ps.text_revealing && !ps.auto_mode && !ps.skip_mode) {
+        if (!ps.keyword_mode) {
+            keyword_pointing(ps);
+        } else if (in.right_state == 2 && in.left_state == 0) {
+            ps.keyword_mode = 0;
+            accept_input();
+        }
+    }
+
+    // 15. Fast forward.
+    fast_forward_keys(ps);
+
+    // 16. The draw phase (nothing is drawn while a label is sought).
+    if (!ps.seeking) draw_phase(ps);
+}
+
+void run_play_screen(bool new_game) {
+    run_with(new_game, nullptr, nullptr);
+}
+
+int run_warp_play(const char* script, const char* label) {
+    char path[SCRIPT_PATH_SIZE];
+    reset_locals();
+    if (!script || !script_file_path(script, path, sizeof(path))) {
+        script_services().message_box("File not found!! (warp)");
+        screen_selector = 0;
+        return screen_selector;
+    }
+    // Any value but 0 and 6: the play screen leaves only when the story or the menu asks.
+    screen_selector = 3;
+    run_with(true, path, label);
+    return screen_selector;
+}

@@ -1,0 +1,70 @@
+// The scene: the background behind the message window (with its viewport, pans and zooms)
+// and the three character layers, the dispatcher that executes the interpreter's display
+// requests, and the two draw steps that put the scene into the back buffer every frame.
+#pragma once
+
+#include <cstdint>
+
+#include "game/script/interpreter.h"
+#include "game/script/play_screen.h"
+
+// The executors that belong to the play screen above this module (message window, choices,
+// ending bookkeeping), registered by the play screen when it starts. A null entry leaves
+// the request without effect and the script stepping.
+struct PlayExecutors {
+    int (*show_message)(PlayScreen& ps, const char* text);
+    int (*show_caption)(PlayScreen& ps, const char* text);
+    int (*select)(PlayScreen& ps, const char* flag, int count);
+    void (*ending_start)(PlayScreen& ps);
+    void (*ending_end)(PlayScreen& ps);
+};
+PlayExecutors& play_executors();
+
+// Runs the interpreter on the current line and executes its request. Returns *stepping*:
+// 1 the script goes on, 0 it waits for the player.
+int dispatch(PlayScreen& ps);
+// Executes one request (the executors of every code); returns *stepping*.
+int execute_request(PlayScreen& ps, const DisplayRequest& req);
+
+// Character position names ("CHR_LEFT_O" 128, "CHR_LEFT" 176, "CHR_CENTER" 320, "CHR_RIGHT"
+// 464, "CHR_RIGHT_O" 512); any other text is a decimal number.
+int position_value(const char* text);
+// A 640-wide position as the screen x of a character canvas: (p x 5 - 1600) / 4.
+int position_x(int position);
+constexpr int POSITION_KEEP = 2000; // keeps the slot where it is when it is shown
+
+// The tint of a background name: 1 with the colour when the tint table lists it.
+int tint_of(const char* lower_name, uint32_t* colour);
+
+// Set-up and tear-down of the scene's surfaces (scene, viewport, fade, filter, effect
+// surfaces, the choice bar) and of every picture the scene loaded.
+int create_scene_surfaces(PlayScreen& ps);
+void free_scene_surfaces(PlayScreen& ps);
+
+// Background commands.
+void show_background(PlayScreen& ps, const char* name);
+void show_background_ex(PlayScreen& ps, const char* name, int x, int y, int w, int h);
+void start_pan(PlayScreen& ps, const char* name, const char* length, int to_right);
+// The panned change once the window has closed (first phase: the fade-out).
+void start_pan_change(PlayScreen& ps);
+
+// Character commands.
+void show_character(PlayScreen& ps, int slot, const char* name, const char* position);
+void set_character_target(PlayScreen& ps, int slot, int x, int y);
+void set_character_size(PlayScreen& ps, int slot, int width, int value);
+
+// The viewport surface filled with the scene surface's viewport part, scaled to 800 x 600.
+void rebuild_viewport_surface(PlayScreen& ps);
+
+// One frame of the running background transition (the effect step calls it).
+void background_transition_step(PlayScreen& ps);
+
+// The draw steps of kinds 3 and 8.
+void draw_background_step(PlayScreen& ps);
+void draw_layer_step(PlayScreen& ps);
+
+// The scene without the message window, as a still for the system menu and quick saves:
+// background through its viewport, visible slots at their positions (frame 0 of unscaled
+// pictures, no scroll or quake offsets), the filter and the opaque fade overlay when on.
+// out is made 800 x 600, 32 bits.
+void build_scene_snapshot(PlayScreen& ps, Surface* out);

@@ -21,8 +21,9 @@ game-data: build
 play: game-data
 	@tools/play.sh
 
-test: build
+test: game-data
 	ctest --test-dir build --output-on-failure -j $(JOBS)
+	build/bin/gamedata check build/game
 
 bench: configure
 	cmake --build build --target benchmarks -j $(JOBS)

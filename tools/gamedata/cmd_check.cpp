@@ -1,0 +1,919 @@
+// gamedata check GAME_DIR — lints a game folder with the game's own readers: every script
+// parses and ends with END, its lines fit their buffers, every label a jump names can be
+// found by the label search, every choice block is well formed and known to the
+// chosen-choice table, and every script, picture (with the frames used), sound, music piece,
+// movie and text table that a script, a table or a screen names is there.
+#include "tools/gamedata/cmd_check.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "a_lib/a_file.h"
+#include "a_lib/a_filepkg.h"
+#include "a_lib/a_pic.h"
+#include "a_lib/wave.h"
+#include "game/script/command_table.h"
+#include "game/script/script_reader.h"
+#include "game/state/content_tables.h"
+#include "game/state/flag_store.h"
+#include "tools/gamedata/big5_text.h"
+#include "tools/gamedata/command.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const END_TEXT = "data\\End_txt.txt";
+constexpr int TIP_COUNT = 110;
+constexpr int CHOICE_ROWS_MAX = 4;
+
+// Pictures the screens load by fixed name, with the number of pictures they use.
+const struct {
+    const char* base;
+    int frames;
+} SCREEN_PICTURES[] = {
+    {"interface\\bg\\bg_white", 1},
+    {"interface\\bg\\bg_black", 1},
+    {"interface\\mes\\sel_bar", 1},
+    {"interface\\mes\\special", 14},
+    {"interface\\mes\\3circle", 24},
+    {"interface\\mes\\curr", 1},
+    {"interface\\mes\\curg", 1},
+    {"interface\\mes\\curb", 1},
+    {"interface\\mes\\frame_angle", 4},
+    {"interface\\mes\\frame_angle_red", 4},
+    {"interface\\mes\\frame_angle_blue", 4},
+    {"interface\\mes\\frame_scale", 8},
+    {"interface\\mes\\frame_scale_red", 4},
+    {"interface\\mes\\frame_scale_blue", 4},
+    {"interface\\game\\auto_icon", 8},
+    {"interface\\game\\time_num", 14},
+    {"interface\\effect\\snow", 52},
+    {"interface\\effect\\storm_snow", 16},
+    {"interface\\effect\\snow_storm", 1},
+    {"interface\\effect\\title_snow", 90},
+    {"interface\\menu\\bg", 2},
+    {"interface\\menu\\logo", 1},
+    {"interface\\menu\\press_start", 1},
+    {"interface\\menu\\press_down", 1},
+    {"interface\\menu\\button", 58},
+    {"interface\\menu\\choice_char", 1},
+    {"interface\\menu\\start", 1},
+    {"interface\\cal\\cal_a00", 1},
+    {"interface\\cal\\cal_b00", 1},
+};
+// Pictures of the option menu and the extras screens (album, music room, shortcut menu),
+// which the title calls but which are not part of the game yet: reported as warnings until
+// those screens come, then they move up into SCREEN_PICTURES.
+const struct {
+    const char* base;
+    int frames;
+} LATER_SCREEN_PICTURES[] = {
+    {"interface\\mes\\sel_bar", 2},
+    {"interface\\menu\\option_bg", 1},
+    {"interface\\menu\\option_title", 8},
+    {"interface\\menu\\option_arrow", 3},
+    {"interface\\menu\\option_part_s", 1},
+    {"interface\\menu\\option_part_b", 1},
+    {"interface\\menu\\choice", 2},
+    {"interface\\menu\\choice_bar", 1},
+    {"interface\\menu\\choice_bar_s", 1},
+    {"interface\\menu\\scg", 1},
+    {"interface\\special\\special_title", 5},
+    {"interface\\special\\album", 1},
+    {"interface\\special\\album_part", 1},
+    {"interface\\special\\album_none", 1},
+    {"interface\\special\\album_mark", 1},
+    {"interface\\special\\al_menu", 1},
+    {"interface\\special\\music_bg", 1},
+    {"interface\\special\\music_play", 1},
+    {"interface\\special\\music_part", 1},
+};
+const char* const FONTS[] = {"font\\circle32_5", "font\\circle28_5", "font\\circle24_5",
+                             "font\\circle20_5"};
+// Tab-separated tables and the rows their screens read (the tips list and the shortcut menu,
+// still to come: warnings until then, as the tips text).
+const struct {
+    const char* path;
+    int rows;
+} TEXT_TABLES[] = {{"data\\TipsTTL.txt", 110}, {"data\\SHORTCUT.txt", 30}};
+const char* const TIPS_TEXT = "data\\Tips.txt";
+
+std::string lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return s;
+}
+std::string upper(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return s;
+}
+
+// Big5 text as UTF-8 for a message (bytes that do not convert are shown in hex).
+std::string shown(const std::string& big5) {
+    std::string out;
+    if (big5_to_utf8(big5, &out, nullptr)) return out;
+    out.clear();
+    for (unsigned char c : big5) {
+        if (c >= 0x20 && c < 0x7F) {
+            out.push_back(char(c));
+        } else {
+            char b[8];
+            std::snprintf(b, sizeof b, "\\x%02X", c);
+            out += b;
+        }
+    }
+    return out;
+}
+
+class Checker {
+  public:
+    Checker(const CheckOptions& options, CheckReport* report) : options_(options), report_(report) {
+        for (FlagTable t : {TABLE_SR, TABLE_SF, TABLE_LR, TABLE_LF})
+            for (int r = 0; r < flag_row_count(t); ++r)
+                if (const char* n = flag_name(t, r)) flags_.insert(n);
+        for (const auto& [game, source] : options.source_of)
+            sources_[upper(game)] = source;
+    }
+
+    void Run() {
+        CheckFolderFiles();
+        if (Opens(END_TEXT)) Queue(END_TEXT, nullptr, 0, true);
+        for (int i = 0; i < SCRIPT_NAME_COUNT; ++i)
+            if (script_names[i][0]) Queue(script_names[i], nullptr, 0);
+        for (const std::string& name : archive_scripts_)
+            if (script_index_of(name.c_str()) < 0)
+                Warn(ScriptPath(name), 0,
+                     "the script " + name +
+                         " is in no row of the script-name table: its messages are not counted "
+                         "and its lines never marked read");
+        while (!queue_.empty()) {
+            const std::string path = queue_.front();
+            queue_.pop_front();
+            CheckScript(path, path == END_TEXT);
+        }
+        if (present_scripts_ == 0) Error("MACRO\\big5.apkg", 0, "the folder holds no script");
+    }
+
+  private:
+    // ---- reporting
+    std::string Where(const std::string& file, int line) const {
+        // Game paths match whatever their case, as the file layer matches them.
+        auto it = sources_.find(upper(file));
+        const std::string& f = it != sources_.end() ? it->second : file;
+        return line > 0 ? f + ":" + std::to_string(line) : f;
+    }
+    void Error(const std::string& file, int line, const std::string& message) {
+        std::fprintf(stderr, "%s: %s\n", Where(file, line).c_str(), message.c_str());
+        ++report_->errors;
+    }
+    void Warn(const std::string& file, int line, const std::string& message) {
+        std::fprintf(stderr, "%s: warning: %s\n", Where(file, line).c_str(), message.c_str());
+        ++report_->warnings;
+    }
+
+    static std::string ScriptPath(const std::string& name) {
+        return "MACRO\\big5\\" + name + ".CPP";
+    }
+
+    // ---- files of the folder
+    bool Opens(const std::string& path) {
+        FileHandle f;
+        if (!f.OpenRO(path.c_str())) return false;
+        f.Close();
+        return true;
+    }
+
+    bool ReadWhole(const std::string& path, std::string* bytes) {
+        FileHandle f;
+        if (!f.OpenRO(path.c_str())) return false;
+        const int n = f.Size();
+        bytes->assign(size_t(std::max(n, 0)), '\0');
+        const int got = n > 0 ? f.Read(bytes->data(), n) : 0;
+        f.Close();
+        return got == n;
+    }
+
+    // The number of pictures of a set, or 0 when it is missing; the pictures below `frames`
+    // must all be there and load.
+    void NeedPicture(const std::string& base, int frames, const std::string& file, int line,
+                     const std::string& why) {
+        const std::string key = lower(base);
+        auto it = pictures_.find(key);
+        if (it == pictures_.end()) {
+            PictureSet s;
+            s.count = picture_count(base.c_str());
+            for (int i = 0; i < s.count; ++i) {
+                int32_t offset = -1;
+                Picture p;
+                s.ok.push_back(picture_entry_offset(base.c_str(), i, &offset) && offset != -1 &&
+                               p.Load(base.c_str(), i));
+                p.Free();
+            }
+            it = pictures_.emplace(key, s).first;
+        }
+        const PictureSet& s = it->second;
+        if (!FirstReport(file, base + "#" + std::to_string(frames))) return;
+        if (s.count <= 0) {
+            Error(file, line, why + ": the picture set " + base + " is missing");
+            return;
+        }
+        for (int i = 0; i < frames; ++i)
+            if (i >= s.count || !s.ok[size_t(i)]) {
+                Error(file, line,
+                      why + ": " + base + " has no picture " + std::to_string(i) + " (" +
+                          std::to_string(frames) + " are used, the set holds " +
+                          std::to_string(s.count) + ")");
+                return;
+            }
+    }
+
+    void NeedBackground(const std::string& name, const std::string& file, int line) {
+        if (name.size() < 2) {
+            Error(file, line, "the background name \"" + shown(name) + "\" is too short");
+            return;
+        }
+        const std::string n = lower(name);
+        NeedPicture("interface\\" + n.substr(0, 2) + "\\" + n, 1, file, line,
+                    "background " + shown(name));
+    }
+
+    void NeedCharacter(const std::string& name, const std::string& file, int line) {
+        if (name.size() < 2) {
+            Error(file, line, "the picture name \"" + shown(name) + "\" is too short");
+            return;
+        }
+        const std::string n = lower(name);
+        // Characters show frames 0-4 (the blink); event pictures frame 0, the three-part
+        // dinner picture its frames 1-3 as well.
+        const bool event = n[0] == 'e' || n[0] == 'v';
+        const int frames = n == "ev_va06a1" ? 4 : event ? 1 : 5;
+        NeedPicture("interface\\char\\" + n.substr(0, 2) + "\\" + n, frames, file, line,
+                    (event ? "event picture " : "character ") + shown(name));
+    }
+
+    // Whether a game file is there, each looked up once; a missing one is reported once
+    // for every file that names it.
+    bool Known(std::map<std::string, bool>& cache, const std::string& path,
+               const std::function<bool()>& look) {
+        auto it = cache.find(upper(path));
+        if (it == cache.end()) it = cache.emplace(upper(path), look()).first;
+        return it->second;
+    }
+    bool FirstReport(const std::string& file, const std::string& what) {
+        return reported_.insert(file + "\n" + upper(what)).second;
+    }
+
+    void NeedSound(const std::string& path, const std::string& file, int line, bool error) {
+        const bool ok = Known(sounds_, path, [&] {
+            std::string wbv = upper(path);
+            if (wbv.size() > 4) wbv.replace(wbv.size() - 4, 4, ".WBV");
+            WaveData wave;
+            int loaded = load_wbv(wbv.c_str(), &wave);
+            if (!loaded) loaded = load_riff_wave(path.c_str(), &wave);
+            if (loaded) free_wave(&wave);
+            return loaded != 0;
+        });
+        if (ok || !FirstReport(file, path)) return;
+        const std::string message =
+            "the sound " + path + " is missing or not a sound the game plays";
+        if (error)
+            Error(file, line, message);
+        else
+            Warn(file, line, message);
+    }
+
+    bool MusicThere(const std::string& path) {
+        return Known(music_, path, [&] {
+            FileHandle f;
+            int size = 0;
+            if (f.OpenRO(path.c_str())) {
+                size = f.Size();
+                f.Close();
+            }
+            return size > 0;
+        });
+    }
+
+    void NeedMusic(const std::string& name, const std::string& file, int line, bool error) {
+        const std::string path = "bgm\\" + lower(name) + "adx.mp3";
+        if (MusicThere(path) || !FirstReport(file, path)) return;
+        const std::string message = "the music " + path + " is missing";
+        if (error)
+            Error(file, line, message);
+        else
+            Warn(file, line, message);
+    }
+
+    void NeedMovie(const std::string& name, const std::string& file, int line) {
+        const std::string path = "mv\\" + name + ".OVL";
+        const bool ok = Known(movies_, path, [&] {
+            const std::string host = resolve_game_path(path.c_str(), false);
+            std::error_code ec;
+            return !host.empty() && fs::is_regular_file(host, ec);
+        });
+        if (ok || !FirstReport(file, path)) return;
+        // The movie decoder opens the file by name, so an archive member would not play.
+        Error(file, line,
+              "the movie " + path +
+                  (Opens(path) ? " is inside an archive; movies must be plain files"
+                               : " is missing"));
+    }
+
+    void NeedFlag(const char* name, const std::string& file, int line, const char* what) {
+        if (!name || !*name) {
+            Error(file, line, std::string(what) + " names no flag or register");
+        } else if (!flags_.count(name)) {
+            Error(file, line, std::string(what) + " " + name + " is in none of the flag tables");
+        }
+    }
+
+    void CheckFolderFiles() {
+        if (!options_.scripts_only) CheckScreenFiles();
+        // Scripts the folder holds (the archive's members and plain files).
+        FileHandle archive;
+        std::vector<PackageEntry> entries;
+        if (archive.OpenRO("MACRO\\big5.apkg")) {
+            if (read_package_directory(&archive, &entries)) {
+                for (const PackageEntry& e : entries) {
+                    std::string n = e.name;
+                    if (n.size() > 4 && upper(n.substr(n.size() - 4)) == ".CPP")
+                        archive_scripts_.push_back(upper(n.substr(0, n.size() - 4)));
+                }
+            } else {
+                Error("MACRO\\big5.apkg", 0, "a damaged archive");
+            }
+            archive.Close();
+        }
+    }
+
+    // What the program's own screens load by fixed name.
+    void CheckScreenFiles() {
+        for (const auto& p : SCREEN_PICTURES)
+            NeedPicture(p.base, p.frames, p.base, 0, "a screen's picture");
+        for (const auto& p : LATER_SCREEN_PICTURES)
+            if (picture_count(p.base) < p.frames)
+                Warn(p.base, 0, "not built yet (the option menu and the extras screens load it)");
+        for (const char* f : FONTS) {
+            FileHandle h;
+            const std::string fts = std::string(f) + ".fts";
+            if (!h.OpenRO(fts.c_str())) {
+                Error(fts, 0, "the font description is missing");
+            } else {
+                h.Close();
+                if (picture_count(f) <= 0)
+                    Error(std::string(f) + ".idx1", 0, "the font's pictures are missing");
+            }
+        }
+        for (const auto& t : TEXT_TABLES) {
+            TextTable table;
+            table.Load(t.path);
+            if (table.Rows() == 0)
+                Warn(t.path, 0, "the text table is missing or has no row ended by CR LF");
+            else if (table.Rows() < t.rows)
+                Warn(t.path, 0,
+                     std::to_string(table.Rows()) + " rows; the game reads " +
+                         std::to_string(t.rows) + " and leaves the others empty");
+            table.Free();
+        }
+        CheckTipLabels();
+        if (!Opens(END_TEXT)) Error(END_TEXT, 0, "the end text is missing");
+        // Music of the tables: the title and the music room play it. A missing piece is
+        // silence, not a failure, while the story is being written.
+        NeedMusic("bgm31", "the title screen", 0, true);
+        std::string missing;
+        int missing_count = 0;
+        for (int i = 0; i < MUSIC_COUNT; ++i) {
+            if (!music_register[i][0]) continue;
+            if (MusicThere("bgm\\" + lower(music_register[i]) + "adx.mp3")) continue;
+            missing += std::string(missing_count++ ? ", " : "") + music_register[i];
+        }
+        if (missing_count)
+            Warn("the music register", 0,
+                 std::to_string(missing_count) + " pieces have no music file yet: " + missing);
+        // The album's viewer opens "interface\\ev\\NAME" for every picture of an entry; only
+        // pictures the story has shown are offered, so a missing one is a warning too.
+        std::set<std::string> album_missing;
+        for (int e = 0; e < ALBUM_COUNT; ++e)
+            for (int k = 2; k < 12; ++k) {
+                const std::string name = album_table[e][k];
+                if (name.empty() || name == "NULL") break;
+                const std::string base = "interface\\ev\\" + lower(name);
+                if (!album_missing.count(name) && picture_count(base.c_str()) <= 0)
+                    album_missing.insert(name);
+            }
+        if (!album_missing.empty()) {
+            std::string list;
+            int shown_count = 0;
+            for (const std::string& n : album_missing)
+                if (shown_count++ < 8) list += (list.empty() ? "" : ", ") + shown(n);
+            if (album_missing.size() > 8) list += ", ...";
+            Warn("the album table", 0,
+                 std::to_string(album_missing.size()) +
+                     " pictures have no set in interface\\ev\\ yet: " + list);
+        }
+    }
+
+    void Queue(const std::string& name_or_path, const char* from, int line, bool is_path = false) {
+        const std::string path = is_path ? name_or_path : ScriptPath(name_or_path);
+        auto it = scripts_.find(upper(path));
+        if (it == scripts_.end()) {
+            it = scripts_.emplace(upper(path), Opens(path)).first;
+            if (it->second) queue_.push_back(path);
+        }
+        if (!it->second && from)
+            Error(from, line, "EXT_GOTO " + name_or_path + ": the script " + path + " is missing");
+    }
+
+    // ---- scripts
+    struct ScriptLine {
+        int number;
+        std::string text; // after the comment cut, at most 256 bytes
+    };
+
+    // The cleaned length of each non-message token, before the 127-byte cut.
+    static size_t longest_clean_token(const std::string& line) {
+        size_t longest = 0, i = 0;
+        while (i < line.size()) {
+            while (i < line.size() && (line[i] == '\'' || line[i] == '\t' || line[i] == ','))
+                ++i;
+            size_t n = 0;
+            while (i < line.size() && !(line[i] == '\'' || line[i] == '\t' || line[i] == ',')) {
+                if (line[i] != ' ') ++n;
+                ++i;
+            }
+            longest = std::max(longest, n);
+        }
+        return longest;
+    }
+
+    void CheckScript(const std::string& path, bool end_text) {
+        std::string bytes;
+        if (!ReadWhole(path, &bytes)) {
+            Error(path, 0, "cannot be read");
+            return;
+        }
+        ++present_scripts_;
+        ++report_->scripts;
+        // Lines as the reader gives them: CR LF ends a line. A bare LF or CR ends one too,
+        // but then empty lines vanish and the line numbers (and read marks) shift.
+        std::vector<ScriptLine> lines;
+        bool bare = false;
+        int number = 0;
+        for (size_t pos = 0; pos < bytes.size();) {
+            size_t end = bytes.find_first_of("\r\n", pos);
+            if (end == std::string::npos) end = bytes.size();
+            std::string text = bytes.substr(pos, end - pos);
+            if (end < bytes.size()) {
+                if (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') {
+                    pos = end + 2;
+                } else {
+                    bare = true;
+                    pos = end + 1;
+                }
+            } else {
+                pos = end;
+            }
+            ++number;
+            if (text.find('\0') != std::string::npos)
+                Error(path, number, "a NUL byte ends the line early");
+            if (text.size() > size_t(SCRIPT_LINE_SIZE))
+                Error(path, number,
+                      "the line is " + std::to_string(text.size()) + " bytes; a line holds " +
+                          std::to_string(SCRIPT_LINE_SIZE) +
+                          " and the rest would be read as the next line");
+            text.resize(std::min(text.size(), size_t(SCRIPT_LINE_SIZE)));
+            char buf[SCRIPT_LINE_SIZE + 1];
+            std::snprintf(buf, sizeof buf, "%s", text.c_str());
+            cut_comment(buf);
+            lines.push_back({number, buf});
+        }
+        report_->lines += number;
+        if (bare) Error(path, 0, "lines must end with CR LF");
+
+        // Pass 1: label lines and END lines.
+        ParsedLine p;
+        std::vector<std::string> keys(lines.size());
+        std::vector<bool> is_end(lines.size(), false);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            parse_line(lines[i].text.c_str(), &p);
+            if (p.count == 0) continue;
+            char key[SCRIPT_LINE_SIZE + 1];
+            trim_label(p.raw0, key, sizeof key);
+            keys[i] = key;
+            is_end[i] = std::strcmp(p.word(), "END") == 0;
+        }
+        // The last line with a command must be END.
+        int last = int(lines.size()) - 1;
+        while (last >= 0 && keys[size_t(last)].empty() && !is_end[size_t(last)]) {
+            parse_line(lines[size_t(last)].text.c_str(), &p);
+            if (p.count) break;
+            --last;
+        }
+        if (last < 0 || !is_end[size_t(last)])
+            Error(path, last >= 0 ? lines[size_t(last)].number : 0,
+                  "the file does not end with END");
+
+        std::set<std::string> jump_targets;
+        auto label_found = [&](size_t from, const std::string& label) {
+            // Forward from the line after the jump to the next END (or the end of the file),
+            // then once more from the top to the first END.
+            for (size_t i = from + 1; i < lines.size(); ++i) {
+                if (keys[i] == label) return true;
+                if (is_end[i]) break;
+            }
+            for (size_t i = 0; i < lines.size(); ++i) {
+                if (keys[i] == label) return true;
+                if (is_end[i]) break;
+            }
+            return false;
+        };
+        auto need_label = [&](size_t i, const char* arg, const char* command) {
+            if (!arg || !*arg) {
+                Error(path, lines[i].number, std::string(command) + " names no label");
+                return;
+            }
+            char label[SCRIPT_LABEL_SIZE];
+            trim_label(arg, label, sizeof label);
+            if (std::strlen(arg) >= size_t(SCRIPT_LABEL_SIZE))
+                Error(path, lines[i].number,
+                      std::string("the label ") + arg + " is longer than 63 bytes");
+            jump_targets.insert(label);
+            if (!*label)
+                Error(path, lines[i].number,
+                      std::string(command) + " " + arg +
+                          ": a label needs a letter A-Z or digit at its end");
+            else if (!label_found(i, label))
+                Error(path, lines[i].number,
+                      std::string(command) + ": the label " + label + " is not in " + path);
+        };
+
+        // Pass 2: the commands.
+        struct Pending {
+            int line = 0;
+            int count = 0;
+            std::vector<std::string> texts;
+        };
+        Pending select; // the last SELECT, until its SWITCH
+        bool have_select = false;
+        std::vector<std::pair<size_t, std::string>> unknown;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const int ln = lines[i].number;
+            parse_line(lines[i].text.c_str(), &p);
+            if (p.count == 0) continue;
+            if (p.message) {
+                if (p.count >= 3 && std::strlen(p.tokens[1]) > 63)
+                    Warn(path, ln, "the speaker name is longer than 63 bytes and is cut");
+                if (p.count < 2) Warn(path, ln, "a message line without text");
+                if (p.count >= 3 && !end_text && p.tokens[1][0])
+                    speakers_.emplace(p.tokens[1], std::make_pair(path, ln));
+                if (p.count >= 2) CheckKeywords(p.tokens[p.count >= 3 ? 2 : 1], path, ln);
+                continue;
+            }
+            if (longest_clean_token(lines[i].text) > size_t(CLEAN_TOKEN_MAX))
+                Error(path, ln, "an argument is longer than 127 bytes and would be cut");
+            const std::string w = p.word();
+            if (!find_command(w.c_str()) && w != "END" && w != "EOS") {
+                unknown.emplace_back(i, w);
+                continue;
+            }
+            auto arg = [&](int k) { return std::string(p.arg(k) ? p.arg(k) : ""); };
+            if (w == "GOTO") {
+                need_label(i, p.arg(1), "GOTO");
+            } else if (w == "IF_SMALL" || w == "IF_LARGE" || w == "IF_EQ" || w == "IF_NOT") {
+                NeedFlag(p.arg(1), path, ln, w.c_str());
+                need_label(i, p.arg(3), w.c_str());
+            } else if (w == "IF_ZERO" || w == "IF_NOTZERO") {
+                NeedFlag(p.arg(1), path, ln, w.c_str());
+                need_label(i, p.arg(2), w.c_str());
+            } else if (w == "RSET" || w == "RADD" || w == "RMUL" || w == "RRND") {
+                NeedFlag(p.arg(1), path, ln, w.c_str());
+                if (w == "RRND" && p.num(2) <= 0) Error(path, ln, "RRND needs a range above 0");
+            } else if (w == "SELECT") {
+                NeedFlag(p.arg(1), path, ln, "SELECT");
+                if (have_select)
+                    Error(path, select.line, "this SELECT has no SWITCH before the next SELECT");
+                select = Pending{};
+                select.line = ln;
+                select.count = p.num(2);
+                have_select = true;
+                if (select.count < 1 || select.count > CHOICE_ROWS_MAX) {
+                    Error(path, ln, "a choice has 1 to 4 rows, not " + arg(2));
+                    have_select = false;
+                    continue;
+                }
+                // The executor reads the next n lines itself, whatever they are.
+                for (int k = 0; k < select.count; ++k) {
+                    const size_t j = i + 1 + size_t(k);
+                    if (j >= lines.size()) {
+                        Error(path, ln, "the file ends inside the choice");
+                        break;
+                    }
+                    ParsedLine row;
+                    parse_line(lines[j].text.c_str(), &row);
+                    if (std::strcmp(row.word(), "SELDT") != 0) {
+                        Error(path, lines[j].number,
+                              "row " + std::to_string(k + 1) + " of the SELECT of " +
+                                  std::to_string(select.count) + " must be a SELDT line");
+                        select.texts.push_back("");
+                        continue;
+                    }
+                    std::string t = row.arg(1) ? row.arg(1) : "";
+                    if (t.size() < 2 || t.front() != '"' || t.back() != '"')
+                        Error(path, lines[j].number, "the choice text is written in double quotes");
+                    if (t.size() >= 2) t = t.substr(1, t.size() - 2);
+                    if (t.size() > size_t(CHOICE_TEXT_WIDTH - 1))
+                        Error(path, lines[j].number,
+                              "the choice text is " + std::to_string(t.size()) +
+                                  " Big5 bytes, at most " + std::to_string(CHOICE_TEXT_WIDTH - 1) +
+                                  " fit");
+                    if (row.given(2))
+                        NeedFlag(row.arg(2), path, lines[j].number, "the choice condition");
+                    select.texts.push_back(t);
+                }
+                i += size_t(select.count);
+            } else if (w == "SELDT") {
+                Error(path, ln, "a SELDT line outside a SELECT block");
+            } else if (w == "SWITCH") {
+                NeedFlag(p.arg(1), path, ln, "SWITCH");
+                const int n = p.num(2);
+                if (!have_select) {
+                    Error(path, ln, "a SWITCH without a SELECT before it");
+                } else if (n != select.count) {
+                    Error(path, ln,
+                          "SWITCH of " + arg(2) + " after a SELECT of " +
+                              std::to_string(select.count) + " (line " +
+                              std::to_string(select.line) + ")");
+                }
+                if (n < 1 || n > CHOICE_ROWS_MAX) {
+                    Error(path, ln, "a choice has 1 to 4 rows, not " + arg(2));
+                    have_select = false;
+                    continue;
+                }
+                for (int k = 0; k < n; ++k) {
+                    const size_t j = i + 1 + size_t(k);
+                    if (j >= lines.size()) {
+                        Error(path, ln, "the file ends inside the SWITCH");
+                        break;
+                    }
+                    ParsedLine row;
+                    parse_line(lines[j].text.c_str(), &row);
+                    if (std::strcmp(row.word(), "CASE") != 0) {
+                        Error(path, lines[j].number,
+                              "row " + std::to_string(k + 1) +
+                                  " of the SWITCH must be a CASE line");
+                        continue;
+                    }
+                    need_label(j, row.arg(2), "CASE");
+                    if (have_select && n == select.count && row.given(2)) {
+                        char label[SCRIPT_LABEL_SIZE];
+                        trim_label(row.arg(2), label, sizeof label);
+                        CheckChoiceRow(select.texts[size_t(k)], label, path, lines[j].number);
+                    }
+                }
+                i += size_t(n);
+                have_select = false;
+            } else if (w == "CASE") {
+                need_label(i, p.arg(2), "CASE");
+            } else if (w == "EXT_GOTO") {
+                const std::string name = arg(1);
+                if (name.empty()) {
+                    Error(path, ln, "EXT_GOTO names no script");
+                } else if (ScriptPath(name).size() >= size_t(SCRIPT_PATH_SIZE)) {
+                    Error(path, ln,
+                          "the script path " + ScriptPath(name) + " is longer than 63 bytes");
+                } else {
+                    Queue(name, path.c_str(), ln);
+                }
+            } else if (w == "TITLE_SET") {
+                if (title_index_of(arg(1).c_str()) < 0)
+                    Error(path, ln,
+                          "the title " + shown(arg(1)) + " is in no row of the titles table");
+            } else if (w == "BG_DSP" || w == "BG_DSPEX" || w == "BG_DSP_PAN_L" ||
+                       w == "BG_DSP_PAN_R") {
+                NeedBackground(arg(1), path, ln);
+            } else if (w == "SCR_DSP" || w == "SCR_DSPW") {
+                NeedBackground(arg(2), path, ln);
+                NeedCharacter(arg(3), path, ln);
+                if (w == "SCR_DSPW") NeedCharacter(arg(4), path, ln);
+            } else if (w == "CHR_DSP" || w == "CHR_DSP0" || w == "CHR_DSP1" || w == "CHR_DSP2") {
+                NeedCharacter(arg(1), path, ln);
+            } else if (w == "CHR_DSPW" || w == "CHR_DSPW01" || w == "CHR_DSPW12") {
+                NeedCharacter(arg(1), path, ln);
+                NeedCharacter(arg(2), path, ln);
+            } else if (w == "CHR_DSPT" || w == "CHR_DSPT021") {
+                for (int k = 1; k <= 3; ++k)
+                    NeedCharacter(arg(k), path, ln);
+            } else if (w == "CALEN_DSP") {
+                const char* set = arg(1) == "CAL_VAMERE" ? "a" : "b";
+                NeedPicture(std::string("interface\\cal\\cal_") + set + "0" +
+                                std::to_string(std::abs(p.num(2)) % 10),
+                            1, path, ln, "the calendar page");
+            } else if (w == "SE_STA" || w == "SE_STA0" || w == "SE_STA1" || w == "SE_STA2") {
+                NeedSound("se\\" + arg(1) + ".WAV", path, ln, true);
+            } else if (w == "BGM_STA") {
+                NeedMusic(arg(1), path, ln, true);
+            } else if (w == "BGM_FLG") {
+                if (music_heard(arg(1).c_str(), 0, 0) == 0 &&
+                    std::none_of(std::begin(music_register), std::end(music_register),
+                                 [&](const char* r) { return arg(1) == r; }))
+                    Warn(path, ln,
+                         "BGM_FLG " + arg(1) + ": no row of the music register has this name");
+            } else if (w == "BG_FLG") {
+                if (std::none_of(std::begin(picture_register), std::end(picture_register),
+                                 [&](const char* r) { return arg(1) == r; }))
+                    Warn(path, ln,
+                         "BG_FLG " + shown(arg(1)) +
+                             ": no row of the picture register has this name");
+            } else if (w == "MOV_PLY") {
+                NeedMovie(arg(1), path, ln);
+            } else if (w == "MOV_STA") {
+                NeedPicture("interface\\special\\mv08", 98, path, ln, "the picture movie");
+            } else if (w == "LANTERN_PLY") {
+                NeedPicture("interface\\bg\\bg_black", 1, path, ln, "LANTERN_PLY");
+                NeedMusic("BGM35", path, ln, true);
+                NeedMovie("MV08", path, ln);
+            } else if (w == "FILT_IN" && arg(1) == "FILT_KAISOU") {
+                NeedPicture("interface\\effect\\filt_memory", 1, path, ln, "FILT_KAISOU");
+            } else if (w == "TIPS_FLG") {
+                if (p.num(1) < 0 || p.num(1) >= TIP_COUNT)
+                    Error(path, ln, "TIPS_FLG " + arg(1) + ": tips are numbered 0 to 109");
+            }
+        }
+        if (have_select) Error(path, select.line, "this SELECT has no SWITCH after it");
+        // A word that is no command is either a label line or a mistake: only the second
+        // is worth a word, and a label is a line some jump names.
+        for (const auto& [i, w] : unknown)
+            if (!jump_targets.count(keys[i]))
+                Warn(path, lines[i].number,
+                     "\"" + shown(w) + "\" is no command, and no jump names it as a label");
+    }
+
+    // Keywords of a message: "%TS" and a three-digit tip number open one, "%TE" closes it.
+    // The tip's mark is written at that number and the keyword's text kept in 32 bytes.
+    void CheckKeywords(const std::string& text, const std::string& path, int line) {
+        size_t open = std::string::npos;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if ((unsigned char)text[i] >= 0x81) {
+                ++i; // a Big5 trail byte is never a control code
+                continue;
+            }
+            if (text.compare(i, 3, "%TS") == 0) {
+                const std::string digits = text.substr(i + 3, 3);
+                const bool number =
+                    digits.size() == 3 && std::all_of(digits.begin(), digits.end(),
+                                                      [](char c) { return c >= '0' && c <= '9'; });
+                if (!number) {
+                    Error(path, line, "%TS needs a three-digit tip number");
+                } else if (std::atoi(digits.c_str()) >= TIP_COUNT) {
+                    Error(path, line, "%TS" + digits + ": tips are numbered 000 to 109");
+                }
+                if (open != std::string::npos)
+                    Error(path, line, "a keyword starts before the last one ended with %TE");
+                i += 5;
+                open = i + 1;
+            } else if (text.compare(i, 3, "%TE") == 0) {
+                if (open == std::string::npos) {
+                    Error(path, line, "%TE without a %TS before it");
+                } else if (i - open > 31) {
+                    Error(path, line,
+                          "the keyword is " + std::to_string(i - open) +
+                              " bytes; a keyword holds at most 31");
+                }
+                open = std::string::npos;
+                i += 2;
+            }
+        }
+        if (open != std::string::npos) Error(path, line, "a keyword without its %TE");
+    }
+
+    // The tips viewer finds tip n by its label line "TIPSnnn:" in the tips text.
+    void CheckTipLabels() {
+        std::string bytes;
+        if (!ReadWhole(TIPS_TEXT, &bytes)) {
+            Warn(TIPS_TEXT, 0, "the tips text is missing (the tips viewer reads it)");
+            return;
+        }
+        std::set<int> found;
+        for (size_t pos = 0; pos < bytes.size();) {
+            size_t end = bytes.find_first_of("\r\n", pos);
+            if (end == std::string::npos) end = bytes.size();
+            const std::string line = bytes.substr(pos, end - pos);
+            if (line.size() >= 8 && line.compare(0, 4, "TIPS") == 0 &&
+                std::isdigit((unsigned char)line[4]) && std::isdigit((unsigned char)line[5]) &&
+                std::isdigit((unsigned char)line[6]) && line[7] == ':')
+                found.insert(std::atoi(line.substr(4, 3).c_str()));
+            pos = end + 1;
+        }
+        std::string missing;
+        int count = 0;
+        for (int n = 0; n < TIP_COUNT; ++n)
+            if (!found.count(n) && count++ < 8) {
+                char name[16];
+                std::snprintf(name, sizeof name, "TIPS%03d", n);
+                missing += std::string(missing.empty() ? "" : ", ") + name;
+            }
+        if (count)
+            Warn(TIPS_TEXT, 0,
+                 std::to_string(count) + " of the 110 tips have no label line yet: " + missing +
+                     (count > 8 ? ", ..." : ""));
+    }
+
+    // SWITCH marks the row of the chosen-choice table whose text and label are those of the
+    // taken choice; a choice the program's table does not know is never marked.
+    void CheckChoiceRow(const std::string& text, const std::string& label, const std::string& path,
+                        int line) {
+        for (int r = 0; r < CHOICE_COUNT; ++r)
+            if (text == choice_texts[r] && label == choice_ids[r]) return;
+        Error(path, line,
+              "the choice \"" + shown(text) + "\" -> " + label +
+                  " is not in the chosen-choice table this program was built with");
+    }
+
+    const CheckOptions& options_;
+    CheckReport* report_;
+    std::set<std::string> flags_;
+    std::map<std::string, std::string> sources_; // upper-case game path -> content source
+    struct PictureSet {
+        int count = 0;
+        std::vector<bool> ok;
+    };
+    std::map<std::string, PictureSet> pictures_;
+    std::map<std::string, bool> sounds_, music_, movies_;
+    std::map<std::string, bool> scripts_; // upper-case path -> it opens
+    std::set<std::string> reported_;
+    std::deque<std::string> queue_;
+    std::vector<std::string> archive_scripts_;
+    std::map<std::string, std::pair<std::string, int>> speakers_;
+    int present_scripts_ = 0;
+
+  public:
+    // Speaker voices: a name without its voice just plays nothing.
+    void CheckVoices() {
+        for (const auto& [name, where] : speakers_)
+            if (name.find_first_of(" \\/") == std::string::npos)
+                NeedSound("pica\\" + name + ".WAV", where.first, where.second, false);
+    }
+};
+
+} // namespace
+
+int check_game_folder(const std::string& game_dir, const CheckOptions& options,
+                      CheckReport* report) {
+    *report = CheckReport{};
+    std::error_code ec;
+    if (!fs::is_directory(game_dir, ec)) {
+        std::fprintf(stderr, "%s: not a folder\n", game_dir.c_str());
+        report->errors = 1;
+        return 0;
+    }
+    const std::string saved = file_root();
+    set_file_root(fs::absolute(game_dir, ec).string().c_str());
+    {
+        Checker checker(options, report);
+        checker.Run();
+        checker.CheckVoices();
+    }
+    set_file_root(saved.c_str());
+    if (!options.quiet)
+        std::printf("gamedata check: %s: %d scripts, %d lines, %d error%s, %d warning%s\n",
+                    game_dir.c_str(), report->scripts, report->lines, report->errors,
+                    report->errors == 1 ? "" : "s", report->warnings,
+                    report->warnings == 1 ? "" : "s");
+    return report->errors == 0;
+}
+
+namespace {
+
+int run_check(const std::vector<std::string>& args) {
+    CheckOptions options;
+    std::vector<std::string> rest;
+    for (const std::string& a : args) {
+        if (a == "--scripts-only")
+            options.scripts_only = true;
+        else
+            rest.push_back(a);
+    }
+    if (rest.size() != 1)
+        return gamedata_fail("check", "usage: gamedata check [--scripts-only] GAME_DIR");
+    CheckReport report;
+    return check_game_folder(rest[0], options, &report) ? 0 : 1;
+}
+
+const GamedataCommand
+    check_command("check", "[--scripts-only] GAME_DIR",
+                  "lint a game folder: scripts, labels, choices and every file they name",
+                  run_check);
+
+} // namespace

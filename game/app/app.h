@@ -22,6 +22,8 @@ uint32_t shut_down_frame();
 
 // The front end: runs until the quit flag is set.
 void run_front_end();
+// Frees the pictures the front end keeps loaded for the whole run.
+void free_front_end_assets();
 
 // The state dump's members: selector, screen, script, line, every flag by name.
 std::string app_state_dump();

@@ -1,15 +1,20 @@
 #include "a_lib/a_input.h"
 #include "a_lib/a_screen_state.h"
 #include "game/app/app.h"
-#include "newlib/graph.h"
+#include "game/frontend/title_assets.h"
+#include "game/frontend/title_screen.h"
+#include "game/play/play_screen.h"
 
-// Until the title screen takes over, the front end is the white picture the frame left in
-// the back buffer: one frame step a pass, until the player has confirmed leaving.
+// The front end is the title screen. A story author's --warp first plays the chosen scene
+// as a new game; when that game ends the title runs as usual.
 void run_front_end() {
-    const char* previous = enter_screen("front_end");
-    while (!quit_flag()) {
-        present_frame();
-        input_poll(20);
+    if (warp_script()[0]) {
+        load_run_assets();
+        run_warp_play(warp_script(), warp_label());
     }
-    leave_screen(previous);
+    if (!quit_flag()) run_title_screen();
+}
+
+void free_front_end_assets() {
+    free_run_assets();
 }

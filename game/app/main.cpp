@@ -144,8 +144,7 @@ int main(int argc, char** argv) {
     init_frame();
     run_front_end();
     close_game_fonts();
-    // The message window's and the snow effect's picture sets that stay loaded for the
-    // whole run are freed here once those screens exist (five each).
+    free_front_end_assets();
     shut_down_frame();
 
     const int status = plat::platform_exit_status();

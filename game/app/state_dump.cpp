@@ -27,7 +27,10 @@ std::string app_state_dump() {
             std::snprintf(number, sizeof number, "%d", static_cast<int>(values[r]));
             if (!first) out += ", ";
             first = false;
-            out += "\"" + plat::json_escape(name) + "\": " + number;
+            out += '"';
+            out += plat::json_escape(name);
+            out += "\": ";
+            out += number;
         }
     }
     out += "}";

@@ -1,6 +1,7 @@
 #include "game/play/bookkeeping.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "game/scene/scene.h"
 #include "game/script/interpreter.h"
@@ -53,10 +54,10 @@ struct ShortcutStart {
     PresetValue values[3]; // ended by a null name
 };
 
-constexpr ShortcutStart VA_DAY4 = {nullptr, {{"LR_EZA", 11}, {"LR_VAMERE", 9},
-                                             {"LF_VAMERE_KANRI_VAMERE", 1}}};
-constexpr ShortcutStart VA_DAY6 = {nullptr, {{"LR_EZA", 11}, {"LR_VAMERE", 12},
-                                             {"LF_VAMERE_KANRI_VAMERE", 1}}};
+constexpr ShortcutStart VA_DAY4 = {
+    nullptr, {{"LR_EZA", 11}, {"LR_VAMERE", 9}, {"LF_VAMERE_KANRI_VAMERE", 1}}};
+constexpr ShortcutStart VA_DAY6 = {
+    nullptr, {{"LR_EZA", 11}, {"LR_VAMERE", 12}, {"LF_VAMERE_KANRI_VAMERE", 1}}};
 constexpr ShortcutStart DO_LOST = {nullptr, {{"LF_DORMEK_LOSE", 1}, {"LR_DORMEK_EP", 5}}};
 
 constexpr ShortcutStart with_script(const ShortcutStart& preset, const char* script) {
@@ -122,12 +123,10 @@ struct LowerStep {
 
 // On the second route the first route's bad endings seen bound its shortcut level.
 constexpr LowerStep SECOND_ROUTE_STEPS[] = {
-    {"LF_BAD_VAMERE_SUIMINYAKU", 2}, {"LF_BAD_VAMERE_SYOKUJI", 6},
-    {"LF_BAD_VAMERE_BRAXEL", 8},     {"LF_BAD_VAMERE_MIRDAN", 8},
-    {"LF_BAD_VAMERE_EZA_1", 7},      {"LF_BAD_VAMERE_TELVOR", 9},
-    {"LF_BAD_VAMERE_EZA_2", 9},      {"LF_BAD_VAMERE_EZA_3", 10},
-    {"LF_BAD_VAMERE_GOSWIN", 10},    {"LF_BAD_VAMERE_TOUSI_VAMERE", 10},
-    {"LF_BAD_VAMERE_PRAV", 10},      {"LF_BAD_VAMERE_7A", 13},
+    {"LF_BAD_VAMERE_SUIMINYAKU", 2},    {"LF_BAD_VAMERE_SYOKUJI", 6}, {"LF_BAD_VAMERE_BRAXEL", 8},
+    {"LF_BAD_VAMERE_MIRDAN", 8},        {"LF_BAD_VAMERE_EZA_1", 7},   {"LF_BAD_VAMERE_TELVOR", 9},
+    {"LF_BAD_VAMERE_EZA_2", 9},         {"LF_BAD_VAMERE_EZA_3", 10},  {"LF_BAD_VAMERE_GOSWIN", 10},
+    {"LF_BAD_VAMERE_TOUSI_VAMERE", 10}, {"LF_BAD_VAMERE_PRAV", 10},   {"LF_BAD_VAMERE_7A", 13},
     {"LF_BAD_VAMERE_7B", 13},
 };
 
@@ -164,6 +163,7 @@ int32_t shortcut_level() {
     return reg;
 }
 
+// Below ten the ending is recorded by tip 88 alone; from ten on the register counts.
 void count_ending() {
     const int32_t count = get_flag("SR_ED_COUNT");
     if (count < ENDING_COUNT_LIMIT)
@@ -235,7 +235,8 @@ void ending_end(PlayScreen&) {
     set_flag("SR_SHORTCUT", shortcut_level());
     count_ending();
     unlock_completion();
-    for (const char* extra : {"SF_ALBUM_ENA", "SF_MUSIC_ENA", "SF_SHORTCUT_ENA", "SF_CLEARLIST_ENA"})
+    for (const char* extra :
+         {"SF_ALBUM_ENA", "SF_MUSIC_ENA", "SF_SHORTCUT_ENA", "SF_CLEARLIST_ENA"})
         set_flag(extra, 1);
     save_system_data();
 }
@@ -280,6 +281,12 @@ void shape_shortcut_scene(PlayScreen& ps) {
     const int k = g_shortcut.scene_pending;
     g_shortcut.scene_pending = -1;
     if (k != VIEWPORT_SHORTCUT) return;
+    // Only the play screen of that start: one whose set-up failed leaves nothing behind for
+    // the next game.
+    char path[SCRIPT_PATH_SIZE];
+    if (!script_file_path(SHORTCUT_STARTS[k].script, path, sizeof(path)) ||
+        std::strcmp(ps.script_path, path) != 0)
+        return;
     // The picture's name is in the tint table's third group, so showing it sets tint row 2.
     show_background(ps, VIEWPORT_BACKGROUND);
     DrawStep& step = background_step(ps);

@@ -47,6 +47,6 @@ int start_shortcut(PlayScreen& ps, int k);
 
 // After the set-up of a shortcut start (the scene surfaces exist): shortcut 11 begins on
 // the background "interface\\bg\\bg_a08ar3" seen through the viewport 100, 37, 700 x 518
-// (screen pixels), tinted as the tint table has it (tint row 2). Any other start, or a
-// second call, changes nothing.
+// (screen pixels), tinted as the tint table has it (tint row 2). Any other start, a play
+// screen whose script path is no longer the shortcut's, or a second call changes nothing.
 void shape_shortcut_scene(PlayScreen& ps);

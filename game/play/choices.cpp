@@ -148,7 +148,7 @@ int choice_row_is_chosen(const PlayScreen& ps, int row) {
 
 uint32_t choice_row_colour(const PlayScreen& ps, int row) {
     return option_settings.mark_read_text && choice_row_is_chosen(ps, row) ? TEXT_CHOSEN
-                                                                          : TEXT_WHITE;
+                                                                           : TEXT_WHITE;
 }
 
 int make_choice_bar(PlayScreen& ps) {

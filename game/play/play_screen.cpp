@@ -53,26 +53,12 @@ void register_executors() {
     script_services().capture_state = capture_state;
 }
 
-// The chosen choice's number: the last byte of the highlighted row's entry.
-void take_choice(PlayScreen& ps) {
-    const int cursor = ps.choice_cursor;
-    int entry = cursor >= 0 && cursor < ps.choice_list_count ? ps.choice_list[cursor] : -1;
-    if (entry >= 0 && entry < CHOICE_MAX) {
-        ps.choice_cursor = static_cast<int16_t>(
-            static_cast<unsigned char>(ps.choice_entries[entry][CHOICE_ENTRY_SIZE - 1]));
-        append_log(ps, "", ps.choice_entries[entry]);
-    }
-    ps.choice_list_count = 0;
-    ps.auto_advance_request = 0;
-    ps.clear_message_next = 1;
-}
-
 void advance(PlayScreen& ps, uint32_t now) {
     g_sound_manager.stop_channel(SOUND_CHANNEL_VOICE);
     speaker_name()[0] = '\0';
     ps.name_changed = 1;
     ps.choice_width = 0;
-    if (ps.choice_shown) take_choice(ps);
+    if (ps.choice_shown) take_highlighted_choice(ps);
     if (ps.clear_message_next) {
         if (ps.full_screen_text) ps.window_open = 0;
         clear_message_lines(ps);
@@ -86,15 +72,10 @@ void advance(PlayScreen& ps, uint32_t now) {
     read_next_line(ps);
 }
 
-// Shown rows of the choice list (dropped rows cannot be highlighted).
-int choice_rows(const PlayScreen& ps) {
-    return ps.choice_list_count;
-}
-
 void choice_cursor_keys(PlayScreen& ps) {
     const InputState& in = input_state();
     if (!ps.choice_shown || in.input_cooldown != 0) return;
-    const int count = choice_rows(ps);
+    const int count = choice_rows_shown(ps);
     if (key_test(VK_UP)) {
         if (count > 0)
             ps.choice_cursor = static_cast<int16_t>(
@@ -104,16 +85,8 @@ void choice_cursor_keys(PlayScreen& ps) {
         if (count > 0) ps.choice_cursor = static_cast<int16_t>((ps.choice_cursor + 1) % count);
         accept_input();
     } else {
-        const int h = ps.choice_width * 28 / 4;
-        const int mx = in.mouse_x, my = in.mouse_y;
-        if (400 - h < mx && mx < 400 + h && my > 200 && count >= 1) {
-            for (int r = 0; r < count; ++r) {
-                if (my < 237 + 37 * r) {
-                    ps.choice_cursor = static_cast<int16_t>(r);
-                    break;
-                }
-            }
-        }
+        const int r = choice_row_at(ps, in.mouse_x, in.mouse_y);
+        if (r >= 0) ps.choice_cursor = static_cast<int16_t>(r);
     }
 }
 
@@ -274,14 +247,7 @@ void load_play_pictures(PlayScreen& ps) {
     load_picture_set(&ps.white_picture, "interface\\bg\\bg_white", -1, 0);
     load_picture_set(&ps.sel_bar_picture, "interface\\mes\\sel_bar", -1, 0);
     load_picture_set(&ps.auto_icon_picture, "interface\\game\\auto_icon", -1, 0);
-    if (ps.sel_bar_picture.pictures && ps.sel_bar_picture.count > 0) {
-        const Picture& bar = ps.sel_bar_picture.pictures[0];
-        if (bar.width > 0 && bar.height > 0 &&
-            ps.choice_bar_surface.Create(bar.width, bar.height, 32)) {
-            ps.choice_bar_surface.FillRect(0, 0, bar.width, bar.height, 0);
-            bar.Draw(&ps.choice_bar_surface, -bar.x_offset, -bar.y_offset);
-        }
-    }
+    make_choice_bar(ps);
 }
 
 void apply_start_mode(PlayScreen& ps) {
@@ -311,7 +277,11 @@ void run_with(bool new_game, const char* path, const char* label) {
         }
         char chosen[SCRIPT_PATH_SIZE];
         copy_big5(chosen, sizeof(chosen), path);
-        if (set_up_play_screen(*ps, chosen) && label && label[0]) jump_to(*ps, label);
+        const bool shortcut = path == ps->script_path;
+        if (set_up_play_screen(*ps, chosen)) {
+            if (shortcut) shape_shortcut_scene(*ps);
+            if (label && label[0]) jump_to(*ps, label);
+        }
     } else {
         create_scene_surfaces(*ps);
         load_play_pictures(*ps);

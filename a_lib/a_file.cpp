@@ -65,6 +65,10 @@ bool fold_equal(const std::string& a, const char* b) {
     return true;
 }
 
+bool is_big5_trail(unsigned char c) {
+    return (c >= 0x40 && c <= 0x7E) || (c >= 0xA1 && c <= 0xFE);
+}
+
 // The components of a game path, split at backslashes and slashes (never at the trail byte
 // of a Big5 character). 0 for a path that may not be resolved: empty, absolute, with a
 // drive or with "..".
@@ -83,7 +87,10 @@ int split_game_path(const char* path, std::vector<std::string>* parts) {
             continue;
         }
         part += char(c);
-        if (c >= 0x80 && p[1]) part += *++p;
+        // A lead byte takes its trail byte along, which may be a backslash (0x5C is a Big5
+        // trail byte) but never a slash: a slash always separates, so that no component can
+        // carry a "/.." past the checks above.
+        if (c >= 0x80 && is_big5_trail(static_cast<unsigned char>(p[1]))) part += *++p;
     }
     return parts->empty() ? 0 : 1;
 }

@@ -10,17 +10,6 @@
 
 namespace {
 
-uint32_t get_u32(const unsigned char* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-void put_u32(unsigned char* p, uint32_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-    p[2] = uint8_t(v >> 16);
-    p[3] = uint8_t(v >> 24);
-}
-
 void unmask(void* buffer, int count) {
     unsigned char* p = static_cast<unsigned char*>(buffer);
     for (int i = 0; i < count; ++i)
@@ -51,8 +40,8 @@ int read_package_directory(FileHandle* archive, std::vector<PackageEntry>* entri
         return 0;
     if (std::memcmp(header, "APKG", 4) != 0) return 0;
     const int64_t file_size = archive->Size();
-    const int64_t directory = get_u32(header + 4);
-    const int64_t count = int32_t(get_u32(header + 8));
+    const int64_t directory = get_le32(header + 4);
+    const int64_t count = int32_t(get_le32(header + 8));
     if (count < 0 || directory + count * PACKAGE_ENTRY_SIZE > file_size) return 0;
     if (count == 0) return 1;
 
@@ -69,8 +58,8 @@ int read_package_directory(FileHandle* archive, std::vector<PackageEntry>* entri
             break;
         }
         std::memcpy(entry.name, e, PACKAGE_NAME_SIZE);
-        entry.offset = get_u32(e + 32);
-        entry.length = get_u32(e + 36);
+        entry.offset = get_le32(e + 32);
+        entry.length = get_le32(e + 36);
         if (int64_t(entry.offset) + int64_t(entry.length) > file_size) {
             ok = 0;
             break;
@@ -233,14 +222,14 @@ int PackageWriter::Finish() {
     for (const PackageEntry& e : entries_) {
         unsigned char raw[PACKAGE_ENTRY_SIZE] = {};
         std::memcpy(raw, e.name, PACKAGE_NAME_SIZE);
-        put_u32(raw + 32, e.offset);
-        put_u32(raw + 36, e.length);
+        put_le32(raw + 32, e.offset);
+        put_le32(raw + 36, e.length);
         if (out_.Write(raw, PACKAGE_ENTRY_SIZE) != PACKAGE_ENTRY_SIZE) ok = 0;
     }
     unsigned char header[PACKAGE_HEADER_SIZE];
     std::memcpy(header, "APKG", 4);
-    put_u32(header + 4, uint32_t(end_));
-    put_u32(header + 8, uint32_t(count));
+    put_le32(header + 4, uint32_t(end_));
+    put_le32(header + 8, uint32_t(count));
     if (!out_.Seek(0) || out_.Write(header, PACKAGE_HEADER_SIZE) != PACKAGE_HEADER_SIZE) ok = 0;
     if (!out_.Close()) ok = 0;
     if (!ok) return Fail("cannot write the archive");

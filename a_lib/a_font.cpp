@@ -25,20 +25,6 @@ Surface g_colour_layer;
 // Sanity bound for the cell size read from F.fts: the layers are cell x cell.
 constexpr int kMaxCell = 1024;
 
-int32_t get_le32(const uint8_t* p) {
-    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                                static_cast<uint32_t>(p[2]) << 16 |
-                                static_cast<uint32_t>(p[3]) << 24);
-}
-
-void put_le32(uint8_t* p, int32_t v) {
-    const uint32_t u = static_cast<uint32_t>(v);
-    p[0] = static_cast<uint8_t>(u);
-    p[1] = static_cast<uint8_t>(u >> 8);
-    p[2] = static_cast<uint8_t>(u >> 16);
-    p[3] = static_cast<uint8_t>(u >> 24);
-}
-
 void fold_upper(const char* in, char* out, int room) {
     int i = 0;
     for (; in[i] && i < room - 1; i++)
@@ -134,14 +120,14 @@ bool cell_visible(const Surface* s, int x, int y, int cell) {
 } // namespace
 
 void encode_font_description(int cell, int mode, uint8_t out[FONT_DESCRIPTION_BYTES]) {
-    put_le32(out, cell);
-    put_le32(out + 4, mode);
+    put_le32(out, static_cast<uint32_t>(cell));
+    put_le32(out + 4, static_cast<uint32_t>(mode));
 }
 
 int decode_font_description(const uint8_t* bytes, int size, int* cell, int* mode) {
     if (!bytes || size < FONT_DESCRIPTION_BYTES) return 0;
-    *cell = get_le32(bytes);
-    *mode = get_le32(bytes + 4);
+    *cell = static_cast<int32_t>(get_le32(bytes));
+    *mode = static_cast<int32_t>(get_le32(bytes + 4));
     return 1;
 }
 

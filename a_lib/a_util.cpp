@@ -51,22 +51,11 @@ void live_erase(const void* block) {
     g_live_lock.release();
 }
 
-uint32_t get_u32(const unsigned char* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-void put_u32(unsigned char* p, uint32_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-    p[2] = uint8_t(v >> 16);
-    p[3] = uint8_t(v >> 24);
-}
-
 // The block's header, or null when the address is not a live block of ours.
 unsigned char* live_header(void* block) {
     if (!block || !live_contains(block)) return nullptr;
     unsigned char* header = static_cast<unsigned char*>(block) - A_BLOCK_HEADER;
-    if (get_u32(header) != A_BLOCK_MAGIC) return nullptr;
+    if (get_le32(header) != A_BLOCK_MAGIC) return nullptr;
     return header;
 }
 
@@ -83,8 +72,8 @@ void* raw_alloc(int size) {
     if (header) {
         g_live_count.fetch_add(1);
         g_alloc_count.fetch_add(1);
-        put_u32(header, A_BLOCK_MAGIC);
-        put_u32(header + 4, uint32_t(size));
+        put_le32(header, A_BLOCK_MAGIC);
+        put_le32(header + 4, uint32_t(size));
         // The byte total wraps as the 32-bit counter does; the size fits an int by the check
         // above, the header may push it over.
         g_alloc_size.fetch_add(int32_t(uint32_t(size) + A_BLOCK_HEADER));
@@ -105,11 +94,11 @@ int raw_free(void* block) {
     g_free_lock.acquire(".m2.");
     unsigned char* header = g_live_count.load() > 0 ? live_header(block) : nullptr;
     if (header) {
-        int32_t size = int32_t(get_u32(header + 4));
+        int32_t size = int32_t(get_le32(header + 4));
         g_free_size.fetch_add(int32_t(uint32_t(size) + A_BLOCK_HEADER));
         g_free_count.fetch_add(1);
         g_live_count.fetch_sub(1);
-        put_u32(header, 0);
+        put_le32(header, 0);
         live_erase(block);
         std::free(header);
         g_free_lock.release();
@@ -143,7 +132,7 @@ int a_free1(void* block, const char* file, int line) {
 
 int block_size(void* block) {
     unsigned char* header = live_header(block);
-    if (header) return int32_t(get_u32(header + 4));
+    if (header) return int32_t(get_le32(header + 4));
     char text[48];
     std::snprintf(text, sizeof text, "ptr:%lx", static_cast<unsigned long>(uintptr_t(block)));
     plat::message_box(text, "unknown memory block", plat::MB_OK);

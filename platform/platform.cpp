@@ -158,22 +158,29 @@ int window_exists() {
     return g_backend ? g_backend->window_exists() : 0;
 }
 
-void window_rect(int* left, int* top, int* right, int* bottom) {
+namespace {
+
+using RectFn = void (*)(int*, int*, int*, int*);
+
+// A backend rectangle for callers that may pass null for the sides they do not need; all
+// zero without a backend.
+void backend_rect(RectFn get, int* left, int* top, int* right, int* bottom) {
     int l = 0, t = 0, r = 0, b = 0;
-    if (g_backend) g_backend->window_rect(&l, &t, &r, &b);
+    if (get) get(&l, &t, &r, &b);
     if (left) *left = l;
     if (top) *top = t;
     if (right) *right = r;
     if (bottom) *bottom = b;
 }
 
+} // namespace
+
+void window_rect(int* left, int* top, int* right, int* bottom) {
+    backend_rect(g_backend ? g_backend->window_rect : nullptr, left, top, right, bottom);
+}
+
 void desktop_rect(int* left, int* top, int* right, int* bottom) {
-    int l = 0, t = 0, r = 0, b = 0;
-    if (g_backend) g_backend->desktop_rect(&l, &t, &r, &b);
-    if (left) *left = l;
-    if (top) *top = t;
-    if (right) *right = r;
-    if (bottom) *bottom = b;
+    backend_rect(g_backend ? g_backend->desktop_rect : nullptr, left, top, right, bottom);
 }
 
 int set_display_mode(int width, int height, int bits_per_pixel) {

@@ -213,4 +213,20 @@ std::string json_escape(const std::string& utf8);
 std::string big5_to_utf8(const std::string& big5);
 std::string utf8_to_big5(const std::string& utf8);
 
+// The strict forms, for text that must convert exactly (the content tool's tables, scripts
+// and data texts): every character converts through the table with no substitute, the
+// game's own codes 0xC6A1-0xC8FE are neither produced nor accepted, and a NUL byte is
+// refused. 1, or 0 with *problem (when given) naming the first character that did not
+// convert; *out then holds the conversion of the text before it.
+struct EncodingProblem {
+    size_t offset = 0; // byte offset of the character in the input
+    int column = 0;    // its 1-based position, counted in characters
+    std::string message;
+};
+int utf8_to_big5_strict(const std::string& utf8, std::string* big5, EncodingProblem* problem);
+int big5_to_utf8_strict(const std::string& big5, std::string* utf8, EncodingProblem* problem);
+
+// 1 for the double-byte codes the game keeps for its own special characters.
+int is_reserved_big5(unsigned code);
+
 }  // namespace plat

@@ -71,7 +71,9 @@ void target_position(const ParsedLine& line, DisplayRequest& req, int slot) {
 
 void target_size(const ParsedLine& line, DisplayRequest& req, int slot) {
     req.code = REQ_CHR_TARGET_SIZE;
-    req.a[0] = SLOT_TEXT[slot];
+    // Built afresh rather than assigned: GCC 12 takes the inlined assignment here for a copy
+    // that may overlap itself and warns (-Wrestrict), though the text is a literal.
+    req.a[0].emplace(SLOT_TEXT[slot]);
     copy_arg(req, 1, line, 1);
     copy_arg(req, 2, line, 2);
 }

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "a_lib/a_file.h"
+#include "game/script/script_line.h" // SCRIPT_LINE_SIZE
 #include "newlib/graph.h"
 
-constexpr int SCRIPT_LINE_SIZE = 256; // bytes a script line may hold, without the NUL
 constexpr int SCRIPT_PATH_SIZE = 64;  // 63 bytes and the NUL
 constexpr int SCRIPT_LABEL_SIZE = 64;
 constexpr int CHOICE_MAX = 4;          // lines of one choice point
@@ -103,6 +103,7 @@ struct KeywordSpot {
     int16_t tip_number = -1;
     int32_t row = 0;
     char alignment = 'l';
+    int32_t drawn_column = 0; // play screen: its column on the drawn row (for pointing)
 };
 
 // One MES line in the message window.
@@ -219,6 +220,9 @@ struct PlayScreen {
     PictureSet white_picture;     // "interface\\bg\\bg_white"
     PictureSet sel_bar_picture;   // "interface\\mes\\sel_bar"
     PictureSet auto_icon_picture; // "interface\\game\\auto_icon"
+    // play screen: the path of the background shown ("interface\\bg\\bg_a01ar"), which a
+    // saved game keeps.
+    char background_path[SCRIPT_PATH_SIZE] = {};
     uint8_t tint_active = 0;
     uint32_t tint_colour = 0;
 

@@ -123,7 +123,9 @@ void count_messages() {
     int title = 0; // carries over from one file to the next
     for (int s = 0; s < SCRIPT_NAME_COUNT; s++) {
         char path[96];
-        std::snprintf(path, sizeof path, "MACRO\\big5\\%s.CPP", script_names[s]);
+        // The precision keeps the read inside the row, NUL or not.
+        std::snprintf(path, sizeof path, "MACRO\\big5\\%.*s.CPP", SCRIPT_NAME_WIDTH - 1,
+                      script_names[s]);
         FileHandle file;
         if (!file.OpenRO(path)) continue; // a missing script contributes nothing
         char line[257];

@@ -37,7 +37,7 @@ struct FieldReader {
             pos = size;
             return;
         }
-        v = static_cast<uint16_t>(data[pos] | data[pos + 1] << 8);
+        v = get_le16(data + pos);
         pos += 2;
     }
     void i16(int16_t& v) {
@@ -50,8 +50,7 @@ struct FieldReader {
             pos = size;
             return;
         }
-        v = static_cast<uint32_t>(data[pos]) | static_cast<uint32_t>(data[pos + 1]) << 8 |
-            static_cast<uint32_t>(data[pos + 2]) << 16 | static_cast<uint32_t>(data[pos + 3]) << 24;
+        v = get_le32(data + pos);
         pos += 4;
     }
     void i32s(int32_t* v, int count) {
@@ -74,16 +73,16 @@ struct FieldWriter {
 
     void u8(uint8_t& v) { data[pos++] = v; }
     void u16(uint16_t& v) {
-        data[pos++] = static_cast<uint8_t>(v);
-        data[pos++] = static_cast<uint8_t>(v >> 8);
+        put_le16(data + pos, v);
+        pos += 2;
     }
     void i16(int16_t& v) {
         uint16_t u = static_cast<uint16_t>(v);
         u16(u);
     }
     void u32(uint32_t& v) {
-        for (int s = 0; s < 32; s += 8)
-            data[pos++] = static_cast<uint8_t>(v >> s);
+        put_le32(data + pos, v);
+        pos += 4;
     }
     void i32s(int32_t* v, int count) {
         for (int i = 0; i < count; i++) {

@@ -10,17 +10,9 @@
 #include "a_lib/a_file.h"
 #include "a_lib/a_filepkg.h"
 #include "a_lib/a_util.h"
+#include "tests/fuzz/fuzz_files.h"
 
 namespace {
-
-const char* scratch_root() {
-    static std::string root = [] {
-        char tmpl[] = "/tmp/orv_fuzz_apkg_XXXXXX";
-        const char* made = mkdtemp(tmpl);
-        return std::string(made ? made : "/tmp");
-    }();
-    return root.c_str();
-}
 
 void drain(FileHandle* f) {
     char buf[97];
@@ -37,12 +29,9 @@ void drain(FileHandle* f) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    set_file_root(scratch_root());
-    std::string path = std::string(scratch_root()) + "/f.apkg";
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out) return 0;
-    if (size) std::fwrite(data, 1, size, out);
-    std::fclose(out);
+    const std::string& root = fuzz_scratch_root("apkg");
+    set_file_root(root.c_str());
+    write_fuzz_file(root + "/f.apkg", data, size);
 
     const AllocCounters before = alloc_counters();
     const int open_before = open_file_count();

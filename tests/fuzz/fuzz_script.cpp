@@ -5,32 +5,10 @@
 #include <cstring>
 
 #include "game/script/interpreter.h"
-#include "game/script/script_services.h"
-
-namespace {
-
-void quiet_services() {
-    ScriptServices& s = script_services();
-    s.now = [] { return 1000u; };
-    s.calendar_time = [] { return static_cast<int64_t>(0); };
-    s.play_se = [](const char*, int, int) {};
-    s.stop_channel = [](int) {};
-    s.start_channel_fade = [](int, int, int) {};
-    s.play_music = [](const char*, int, int) {};
-    s.stop_music = [] {};
-    s.play_movie = [](const char*, int) { return 0; };
-    s.message_box = [](const char*) {};
-    s.set_keys_enabled = [](int) {};
-    s.accept_input = [] {};
-    s.set_quit_flag = [] {};
-    s.load_pictures = [](PictureSet*, const char*) {};
-    s.free_pictures = [](PictureSet* set) { set->pictures = nullptr; };
-}
-
-} // namespace
+#include "tests/fuzz/quiet_script_services.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool ready = (quiet_services(), true);
+    static bool ready = (quiet_script_services(), true);
     (void)ready;
     PlayScreen ps;
     size_t start = 0;

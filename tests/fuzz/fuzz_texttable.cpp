@@ -8,27 +8,12 @@
 #include "a_lib/a_file.h"
 #include "a_lib/a_filepkg.h"
 #include "a_lib/a_util.h"
-
-namespace {
-
-const char* scratch_root() {
-    static std::string root = [] {
-        char tmpl[] = "/tmp/orv_fuzz_table_XXXXXX";
-        const char* made = mkdtemp(tmpl);
-        return std::string(made ? made : "/tmp");
-    }();
-    return root.c_str();
-}
-
-}  // namespace
+#include "tests/fuzz/fuzz_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    set_file_root(scratch_root());
-    std::string path = std::string(scratch_root()) + "/t.txt";
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out) return 0;
-    if (size) std::fwrite(data, 1, size, out);
-    std::fclose(out);
+    const std::string& root = fuzz_scratch_root("table");
+    set_file_root(root.c_str());
+    write_fuzz_file(root + "/t.txt", data, size);
 
     const AllocCounters before = alloc_counters();
     TextTable table;

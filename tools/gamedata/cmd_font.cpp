@@ -3,7 +3,7 @@
 //
 // The game draws text from picture sets with one 8-bit coverage picture per character
 // code (a single byte is its own code, a double-byte character lead * 256 + trail). This
-// tool walks every Big5 code, maps it to Unicode through iconv's plain BIG5 table,
+// tool walks every Big5 code, maps it to Unicode through the plain BIG5 table,
 // rasterises the glyph with FreeType to 8-bit coverage and places it in the SIZE x SIZE
 // cell on a common baseline (single bytes in the left half cell). The pictures go through
 // the game's own picture encoder, so the reader and the writer stay in one place.
@@ -11,8 +11,6 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
-
-#include <iconv.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -26,18 +24,10 @@
 
 #include "a_lib/a_font.h"
 #include "a_lib/a_pic.h"
+#include "platform/platform.h"
 #include "tools/gamedata/command.h"
 
 namespace {
-
-// The codes the game keeps for its own special characters (the special name is drawn
-// from pictures there), so the font must have nothing at these codes.
-constexpr int kReservedFirst = 0xC6A1;
-constexpr int kReservedLast = 0xC8FE;
-
-bool is_reserved(int code) {
-    return code >= kReservedFirst && code <= kReservedLast;
-}
 
 // Every code the builder looks at, in increasing order: printable ASCII, then each lead
 // byte 0x81-0xFE with the trail bytes 0x40-0x7E and 0xA1-0xFE.
@@ -54,36 +44,23 @@ std::vector<int> big5_codes() {
     return codes;
 }
 
-// One code to one Unicode scalar through iconv; 0 when the table has no single character.
-class Big5Decoder {
-  public:
-    Big5Decoder() { cd_ = iconv_open("UTF-32LE", "BIG5"); }
-    ~Big5Decoder() {
-        if (ok()) iconv_close(cd_);
-    }
-    Big5Decoder(const Big5Decoder&) = delete;
-    Big5Decoder& operator=(const Big5Decoder&) = delete;
-    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-
-    uint32_t decode(int code) {
-        if (code < 0x80) return static_cast<uint32_t>(code);
-        unsigned char in[2] = {static_cast<unsigned char>(code >> 8),
-                               static_cast<unsigned char>(code & 0xFF)};
-        unsigned char out[16];
-        char* ip = reinterpret_cast<char*>(in);
-        char* op = reinterpret_cast<char*>(out);
-        size_t il = sizeof in, ol = sizeof out;
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-        if (iconv(cd_, &ip, &il, &op, &ol) == static_cast<size_t>(-1) || il != 0) return 0;
-        if (iconv(cd_, nullptr, nullptr, &op, &ol) == static_cast<size_t>(-1)) return 0;
-        if (sizeof out - ol != 4) return 0; // no character, or a sequence of several
-        return static_cast<uint32_t>(out[0]) | static_cast<uint32_t>(out[1]) << 8 |
-               static_cast<uint32_t>(out[2]) << 16 | static_cast<uint32_t>(out[3]) << 24;
-    }
-
-  private:
-    iconv_t cd_;
-};
+// One code to one Unicode scalar through the platform's Big5 table; 0 when the table has
+// no single character there.
+uint32_t decode_big5(int code) {
+    if (code < 0x80) return static_cast<uint32_t>(code);
+    const char in[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+    std::string u;
+    if (!plat::big5_to_utf8_strict(std::string(in, 2), &u, nullptr)) return 0;
+    // The UTF-8 of exactly one character (what a valid table gives for one code).
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(u.data());
+    const size_t n = u.size();
+    if (n == 2 && (p[0] & 0xE0) == 0xC0) return (p[0] & 0x1Fu) << 6 | (p[1] & 0x3Fu);
+    if (n == 3 && (p[0] & 0xF0) == 0xE0)
+        return (p[0] & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
+    if (n == 4 && (p[0] & 0xF8) == 0xF0)
+        return (p[0] & 0x07u) << 18 | (p[1] & 0x3Fu) << 12 | (p[2] & 0x3Fu) << 6 | (p[3] & 0x3Fu);
+    return 0; // no character, or a sequence of several
+}
 
 // One rasterised glyph, trimmed to its inked box, at its place inside the cell.
 struct CellGlyph {
@@ -230,21 +207,18 @@ void rasterise_range(const char* ttf_path, int face_index, int size, const std::
                      FontBuildReport* report, std::string* error) {
     Rasteriser raster;
     if (!raster.open(ttf_path, face_index, size, error)) return;
-    Big5Decoder decoder;
-    if (!decoder.ok()) {
-        *error = "iconv has no BIG5 table";
-        return;
-    }
     for (size_t i = first; i < last; i++) {
         const int code = (*codes)[i];
         CellGlyph& g = (*glyphs)[i];
         g.code = code;
         report->codes++;
-        if (is_reserved(code)) {
+        // The game keeps these codes for its own special characters (the special name is
+        // drawn from pictures there), so the font has nothing at them.
+        if (plat::is_reserved_big5(static_cast<unsigned>(code))) {
             report->reserved++;
             continue;
         }
-        const uint32_t ch = decoder.decode(code);
+        const uint32_t ch = decode_big5(code);
         if (ch == 0) continue;
         report->mapped++;
         if (raster.render(ch, code < 0x80, &g))
@@ -365,22 +339,6 @@ int build_bitmap_font(const char* ttf_path, int face_index, int size, const char
 
 namespace {
 
-int utf8_to_big5(const std::string& in, std::string* out) {
-    iconv_t cd = iconv_open("BIG5", "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return 0;
-    std::string buffer(in.size() * 2 + 4, '\0');
-    char* ip = const_cast<char*>(in.data());
-    size_t il = in.size();
-    char* op = buffer.data();
-    size_t ol = buffer.size();
-    const size_t r = iconv(cd, &ip, &il, &op, &ol);
-    iconv_close(cd);
-    if (r == static_cast<size_t>(-1)) return 0;
-    buffer.resize(buffer.size() - ol);
-    *out = buffer;
-    return 1;
-}
-
 int run_font_build(const std::vector<std::string>& args) {
     std::vector<std::string> plain;
     int face = -1;
@@ -393,8 +351,9 @@ int run_font_build(const std::vector<std::string>& args) {
         }
         if (args[i] == "--only" && i + 1 < args.size()) {
             // UTF-8 on the command line, like every text the tool reads.
-            if (!utf8_to_big5(args[++i], &only))
-                return gamedata_fail("font build", "--only: not representable in Big5");
+            plat::EncodingProblem problem;
+            if (!plat::utf8_to_big5_strict(args[++i], &only, &problem))
+                return gamedata_fail("font build", "--only: " + problem.message);
             has_only = true;
             continue;
         }

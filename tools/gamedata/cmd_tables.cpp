@@ -5,7 +5,6 @@
 // code rely on is checked here; any failure is reported as "file:line: message" and no
 // output is written, so a broken table stops the build instead of shipping.
 #include <dirent.h>
-#include <iconv.h>
 
 #include <algorithm>
 #include <array>
@@ -19,7 +18,9 @@
 #include <vector>
 
 #include "game/state/content_tables.h"
+#include "game/script/script_line.h"
 #include "game/state/flag_store.h"
+#include "platform/platform.h"
 #include "tools/gamedata/command.h"
 
 namespace {
@@ -147,49 +148,10 @@ void check_index(const Tsv& t, int col, int first, Errors& err) {
 // UTF-8 to Big5 (the standard table), failing on anything Big5 cannot hold and on the
 // codes 0xC6A1-0xC8FE, which the game keeps for its own special characters.
 bool to_big5(const std::string& utf8, std::string& out, std::string& why) {
-    out.clear();
-    if (utf8.empty()) return true;
-    iconv_t cd = iconv_open("BIG5", "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-        why = "iconv has no BIG5 conversion";
-        return false;
-    }
-    std::string in = utf8;
-    std::vector<char> buf(in.size() * 2 + 8);
-    char* ip = in.data();
-    size_t il = in.size();
-    char* op = buf.data();
-    size_t ol = buf.size();
-    size_t r = iconv(cd, &ip, &il, &op, &ol);
-    bool ok = r != static_cast<size_t>(-1) && r == 0; // r > 0: irreversible (lossy) conversions
-    if (ok) {
-        char* fp = op;
-        size_t fl = ol;
-        ok = iconv(cd, nullptr, nullptr, &fp, &fl) != static_cast<size_t>(-1);
-        op = fp;
-    }
-    iconv_close(cd);
-    if (!ok) {
-        size_t at = in.size() - il;
-        size_t len = 1;
-        while (at + len < in.size() && (static_cast<unsigned char>(in[at + len]) & 0xC0) == 0x80)
-            len++;
-        why = "the character \"" + in.substr(at, len) + "\" has no Big5 code";
-        return false;
-    }
-    out.assign(buf.data(), op);
-    for (size_t i = 0; i < out.size(); i++) {
-        unsigned char c = static_cast<unsigned char>(out[i]);
-        if (c < 0x80) continue;
-        if (i + 1 >= out.size()) break;
-        unsigned code = c << 8 | static_cast<unsigned char>(out[i + 1]);
-        if (code >= 0xC6A1 && code <= 0xC8FE) {
-            why = "a character maps to the reserved Big5 range C6A1-C8FE";
-            return false;
-        }
-        i++;
-    }
-    return true;
+    plat::EncodingProblem problem;
+    if (plat::utf8_to_big5_strict(utf8, &out, &problem)) return true;
+    why = problem.message;
+    return false;
 }
 
 // A text cell converted and fitted into a fixed field of `width` bytes (NUL included).
@@ -661,37 +623,18 @@ void load_summary(const std::string& dir, Tables& tb, Errors& err) {
 // ---------------------------------------------------------------------------------------
 // Choices from the scripts, read by the interpreter's own rules
 
-bool is_delim(char c) {
-    return c == '\'' || c == '\t' || c == ',';
-}
-
+// A script line cut as the interpreter cuts it.
 std::vector<std::string> tokens_of(const std::string& line) {
-    std::vector<std::string> out;
-    size_t i = 0;
-    while (i < line.size() && out.size() < 16) {
-        while (i < line.size() && is_delim(line[i]))
-            i++;
-        if (i >= line.size()) break;
-        size_t start = i;
-        while (i < line.size() && !is_delim(line[i]))
-            i++;
-        out.push_back(line.substr(start, i - start));
-    }
-    if (!out.empty() && out[0].compare(0, 3, "MES") == 0) return out;
-    for (std::string& t : out) {
-        t.erase(std::remove(t.begin(), t.end(), ' '), t.end());
-        size_t c = t.find("//");
-        if (c != std::string::npos) t.erase(c);
-    }
-    return out;
+    ParsedLine parsed;
+    parse_line(line.c_str(), &parsed);
+    return std::vector<std::string>(parsed.tokens, parsed.tokens + parsed.count);
 }
 
 // A label as jumps compare it: trailing characters other than A-Z and 0-9 removed.
-std::string trim_label(std::string s) {
-    while (!s.empty() &&
-           !((s.back() >= 'A' && s.back() <= 'Z') || (s.back() >= '0' && s.back() <= '9')))
-        s.pop_back();
-    return s;
+std::string label_of(const std::string& text) {
+    std::vector<char> out(text.size() + 1);
+    trim_label(text.c_str(), out.data(), static_cast<int>(out.size()));
+    return out.data();
 }
 
 // A choice identifier: a script code, an underscore, the number of the choice point and a
@@ -791,7 +734,7 @@ void load_choices(const std::string& dir, Tables& tb, Errors& err) {
                                 "a CASE line with a label belongs here");
                         break;
                     }
-                    std::string label = trim_label(ct[2]);
+                    std::string label = label_of(ct[2]);
                     if (label.size() > static_cast<size_t>(CHOICE_ID_WIDTH - 1))
                         err.add(path, static_cast<int>(ci + 1),
                                 "the label \"" + ct[2] + "\" does not fit 31 bytes");

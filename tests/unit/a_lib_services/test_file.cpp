@@ -39,13 +39,14 @@ TEST_F(FileLayer, PathsLeavingTheRootAreRefused) {
     fs::create_directory_symlink(outside, root_ / "escape");
     fs::create_symlink(outside / "secret.txt", root_ / "link.txt");
     fs::create_symlink(root_ / "in" / "ok.txt", root_ / "inner.txt");  // stays inside: fine
+    fs::create_directory(root_ / "in" / "\xA4");  // "\xA4/.." is no single component
 
     const std::string parent = "..\\" + outside.filename().string() + "\\secret.txt";
     const std::string absolute = (outside / "secret.txt").string();
     const char* refused[] = {parent.c_str(),       "in\\..\\in\\ok.txt", absolute.c_str(),
                              "\\in\\ok.txt",       "C:\\in\\ok.txt",     "escape\\secret.txt",
                              "ESCAPE\\SECRET.TXT", "link.txt",           "",
-                             "escape\\new.txt"};
+                             "escape\\new.txt",   "in\\\xA4/..\\ok.txt"};
     for (const char* path : refused) {
         FileHandle f;
         EXPECT_EQ(f.OpenRO(path), 0) << path;

@@ -60,8 +60,10 @@ TEST(ScriptParseLine, MessageFlagFollowsTheRawWord) {
 TEST(ScriptParseLine, LimitsHold) {
     // At most 16 tokens.
     std::string many = "CMD";
-    for (int i = 1; i < 30; ++i)
-        many += "," + std::to_string(i);
+    for (int i = 1; i < 30; ++i) {
+        many += ',';
+        many += std::to_string(i);
+    }
     ParsedLine parsed;
     parse_line(many.c_str(), &parsed);
     ASSERT_EQ(parsed.count, TOKEN_MAX);

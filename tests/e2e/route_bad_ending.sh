@@ -30,6 +30,12 @@ mkdir -p "$tmp/out"
     echo "306000 end"
 } > "$tmp/replay.txt"
 
+# First the extras menu on the fresh folder, for comparison after the ending.
+printf '2500 tap RETURN\n3500 tap DOWN\n3800 tap DOWN\n4100 tap DOWN\n4400 tap RETURN\n6500 capture %s\n7000 end\n' \
+    extras_locked.png > "$tmp/replay_locked.txt"
+"$ORV_GAME" --headless --game-dir "$tmp/game" --replay "$tmp/replay_locked.txt" \
+    --capture-dir "$tmp/out" --max-ms 20000 > /dev/null 2>&1 || fail "the first extras run failed"
+
 status=0
 "$ORV_GAME" --headless --game-dir "$tmp/game" --replay "$tmp/replay.txt" \
     --capture-dir "$tmp/out" --trace "$tmp/trace.txt" --max-ms 400000 \
@@ -83,4 +89,20 @@ if d["marks"]["chosen"] != 2:
     bad["chosen"] = d["marks"]["chosen"]
 sys.exit(1 if bad else 0)
 P
+# Another run on the same folder opens the extras menu (press start, down three times to
+# the main menu's fourth button, Return): its three buttons, locked ("????") on the fresh
+# folder, are unlocked by the ending.
+printf '2500 tap RETURN\n3500 tap DOWN\n3800 tap DOWN\n4100 tap DOWN\n4400 tap RETURN\n6500 capture %s\n7000 end\n' \
+    extras_unlocked.png > "$tmp/replay_extras.txt"
+"$ORV_GAME" --headless --game-dir "$tmp/game" --replay "$tmp/replay_extras.txt" \
+    --capture-dir "$tmp/out" --max-ms 20000 > /dev/null 2> "$tmp/stderr2.txt" ||
+    fail "the extras run failed: $(tail -3 "$tmp/stderr2.txt")"
+for f in extras_locked extras_unlocked; do
+    [ -s "$tmp/out/$f.png" ] || fail "no capture $f.png"
+    convert "$tmp/out/$f.png" -crop 320x120+240+360 +repage "$tmp/out/${f}_buttons.png"
+done
+changed=$(compare -metric AE "$tmp/out/extras_locked_buttons.png" "$tmp/out/extras_unlocked_buttons.png" null: 2>&1 || true)
+[ "${changed%% *}" -gt 2000 ] 2> /dev/null ||
+    fail "the extras buttons look the same before and after the ending ($changed pixels differ)"
+if [ -n "${ORV_KEEP_CAPTURES:-}" ]; then cp "$tmp/out/extras_"*.png "$ORV_KEEP_CAPTURES/"; fi
 echo "route_bad_ending: ok"

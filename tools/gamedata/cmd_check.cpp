@@ -362,9 +362,15 @@ class Checker {
     void CheckScreenFiles() {
         for (const auto& p : SCREEN_PICTURES)
             NeedPicture(p.base, p.frames, p.base, 0, "a screen's picture");
-        for (const auto& p : LATER_SCREEN_PICTURES)
-            if (picture_count(p.base) < p.frames)
+        for (const auto& p : LATER_SCREEN_PICTURES) {
+            const int have = picture_count(p.base);
+            if (have <= 0)
                 Warn(p.base, 0, "not built yet (the option menu and the extras screens load it)");
+            else if (have < p.frames)
+                Warn(p.base, 0,
+                     "holds " + std::to_string(have) + " pictures; the option menu and the extras "
+                     "screens will use " + std::to_string(p.frames));
+        }
         for (const char* f : FONTS) {
             FileHandle h;
             const std::string fts = std::string(f) + ".fts";

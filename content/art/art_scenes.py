@@ -1,0 +1,537 @@
+# Backgrounds, event pictures, calendar pages and character sets of the first scenes.
+from art_chars import CAST, EXPRESSIONS, figure
+from art_common import (AMBER, AMBER2, AMBER3, CJK, LATIN, NIGHT0, NIGHT1, NIGHT2, SNOW, SNOW2,
+                        WOOD0, WOOD1, WOOD2, WOOD3, PictureSet, Svg, circle, ellipse, line, path,
+                        poly, rect, seeded, snowflake, text)
+from art_places import (bed, cable, clock_face, falling_snow, forest, gondola, ground, lamp_glow,
+                        lodge, moon, mountains, planks, room_box, sign, sky, stars, vignette,
+                        window)
+
+
+def town_view(night):
+    """City rooftops under snow, seen from the studio's window."""
+    def view(s):
+        rng = seeded('town%d' % night)
+        sky(s, 'night' if night else 'grey')
+        if night:
+            stars(s, rng, 40, 200)
+        for layer, (base, hmin, hmax, col) in enumerate(((330, 60, 140, '#5a6684'),
+                                                        (360, 40, 110, '#3d4866'))):
+            if night:
+                col = ('#1a2444', '#111a34')[layer]
+            x = 60
+            while x < 760:
+                w = rng.uniform(40, 80)
+                h = rng.uniform(hmin, hmax)
+                s.add(rect(x, base - h, w, h + 200, col))
+                s.add(poly([(x - 4, base - h), (x + w / 2, base - h - 24), (x + w + 4, base - h)],
+                           SNOW2 if not night else '#8e9cc0'))
+                for wy in range(int(base - h + 14), int(base), 22):
+                    for wx in range(int(x + 8), int(x + w - 10), 16):
+                        if rng.random() < (0.35 if night else 0.15):
+                            s.add(rect(wx, wy, 7, 10, AMBER if night else '#e8eef6',
+                                       'fill-opacity="0.85"'))
+                x += w + rng.uniform(2, 12)
+        falling_snow(s, rng, 60, 0.8, 2.2)
+    return view
+
+
+def studio(night):
+    s = Svg(800, 600)
+    wall = '#2a2740' if night else '#c9b89c'
+    wall2 = '#221f36' if night else '#b3a184'
+    room_box(s, wall, '#3a2a22' if night else WOOD2, wall2, wall2, '#1c1a2c' if night else '#a8977c',
+             120, 90, 680, 430)
+    planks(s, 430, 600, WOOD0, 10, 120, 680)
+    window(s, 170, 130, 250, 200, town_view(night), frame=WOOD1 if not night else '#3a2a22',
+           panes=(2, 2))
+    # Slanted attic beam and shelves.
+    s.add(poly([(0, 0), (800, 0), (800, 40), (0, 70)], '#1a1626' if night else '#8c7a60'))
+    s.add(rect(470, 140, 180, 10, WOOD1))
+    s.add(rect(470, 210, 180, 10, WOOD1))
+    rng = seeded('books%d' % night)
+    for shelf_y in (140, 210):
+        x = 474
+        while x < 640:
+            w = rng.uniform(8, 16)
+            h = rng.uniform(34, 56)
+            col = rng.choice(('#7a2b2b', '#2b4a6a', '#4a6a3a', '#a07a3a', '#5a4a6a', '#c9b89c'))
+            s.add(rect(x, shelf_y - h, w, h, col, 'fill-opacity="%g"' % (0.55 if night else 1)))
+            x += w + 1
+    # Easel with a canvas of the mountain.
+    s.add(line(560, 300, 520, 520, WOOD0, 7))
+    s.add(line(610, 300, 650, 520, WOOD0, 7))
+    s.add(line(585, 280, 585, 540, WOOD0, 6))
+    s.add(rect(510, 250, 150, 120, '#f4efe4' if not night else '#8d8aa0'))
+    s.add(poly([(520, 350), (570, 280), (600, 320), (630, 290), (650, 350)], '#8da3c4'
+               if not night else '#4a5a7a'))
+    s.add(poly([(560, 294), (570, 280), (580, 294)], SNOW))
+    s.add(rect(505, 368, 160, 8, WOOD1))
+    # Desk with papers and a lamp.
+    s.add(rect(150, 420, 300, 16, WOOD1))
+    s.add(rect(160, 436, 12, 130, WOOD0))
+    s.add(rect(428, 436, 12, 130, WOOD0))
+    s.add(poly([(200, 420), (290, 408), (320, 418), (230, 430)], '#f1ead8'))
+    s.add(poly([(300, 421), (372, 412), (386, 419), (312, 427)], '#e7dcc4'))
+    s.add(line(400, 420, 410, 340, '#2a2a30', 4))
+    s.add(poly([(392, 346), (430, 336), (424, 318), (398, 322)], '#3a3a44'))
+    if night:
+        lamp_glow(s, 412, 360, 220, AMBER, 0.55)
+        s.add(ellipse(380, 420, 70, 10, AMBER3, 'fill-opacity="0.5"'))
+        s.add(rect(0, 0, 800, 600, '#0a0f26', 'fill-opacity="0.25"'))
+        vignette(s, 0.6)
+    else:
+        lamp_glow(s, 295, 230, 300, '#ffffff', 0.18)
+        vignette(s, 0.25)
+    return s
+
+
+def station_village():
+    s = Svg(800, 600)
+    rng = seeded('village')
+    sky(s, 'grey')
+    mountains(s, rng, 'grey', 360, [(610, 60, 0.85), (260, 170, 0.8)], [(420, 220, 0.7)])
+    cable(s, 320, 330, 720, 70, '#2a2a34', 20)
+    cable(s, 330, 336, 730, 78, '#2a2a34', 22)
+    gondola(s, 560, 200, 0.9)
+    forest(s, rng, 'grey', 420, 26, 40, 110)
+    ground(s, 'grey', 430)
+    # The station house: wooden walls, a deep snowy roof, the name board.
+    s.add(rect(120, 300, 330, 160, WOOD1))
+    s.add(poly([(100, 300), (285, 230), (470, 300)], '#3a2a2a'))
+    s.add(poly([(100, 300), (285, 230), (470, 300), (450, 306), (285, 246), (120, 306)], SNOW))
+    for k in range(22):
+        x = 126 + k * 15
+        s.add(poly([(x, 305), (x + 6, 305), (x + 3, 318 + (k * 7) % 13)], '#dfe9f7'))
+    for wx in (150, 230, 370):
+        s.add(rect(wx, 340, 46, 50, '#f2e3bf', 'stroke="%s" stroke-width="5"' % WOOD0))
+    s.add(rect(300, 350, 50, 110, WOOD0))
+    sign(s, 200, 262, 170, 34, '麓原站', 24, '#f4ecd8', '#3a2416')
+    s.add(rect(440, 320, 120, 14, '#4a4a54'))
+    s.add(rect(450, 334, 10, 120, '#4a4a54'))
+    s.add(rect(540, 334, 10, 120, '#4a4a54'))
+    # Lamp post and a bench buried in snow.
+    s.add(rect(610, 330, 8, 150, '#2a2a30'))
+    s.add(circle(614, 326, 10, AMBER3))
+    lamp_glow(s, 614, 326, 60, AMBER, 0.4)
+    s.add(ellipse(300, 470, 260, 18, SNOW2))
+    falling_snow(s, rng, 70, 0.8, 2.4)
+    return s
+
+
+def cabin(night):
+    s = Svg(800, 600)
+    rng = seeded('cabin%d' % night)
+
+    def outside(s2):
+        if night:
+            sky(s2, 'night')
+            falling_snow(s2, rng, 90, 0.8, 2.6, (0.4, 0.9))
+            forest(s2, rng, 'night', 360, 22, 60, 150, dark='#0c1430')
+            for _ in range(18):
+                s2.add(circle(rng.uniform(80, 720), rng.uniform(300, 335), 1.6, AMBER3,
+                              'fill-opacity="0.8"'))
+        else:
+            sky(s2, 'grey')
+            mountains(s2, rng, 'grey', 420, [(400, 150, 0.8), (700, 200, 0.7)],
+                      [(200, 300, 0.6)])
+            forest(s2, rng, 'grey', 350, 24, 50, 150)
+            s2.add(rect(0, 80, 800, 60, '#ffffff', 'fill-opacity="0.35"'))
+    body = '#2a2e3e' if night else '#6a7488'
+    s.add(rect(0, 0, 800, 600, body))
+    window(s, 60, 70, 680, 270, outside, frame='#3a3f50' if not night else '#1e2230',
+           panes=(3, 1), sill=False)
+    s.add(rect(0, 0, 800, 40, '#22252f'))
+    s.add(line(0, 58, 800, 58, '#9aa2b4', 6))  # hand rail
+    for x in (120, 280, 520, 680):
+        s.add(line(x, 58, x, 90, '#9aa2b4', 3))
+        s.add(ellipse(x, 98, 10, 12, 'none', 'stroke="#9aa2b4" stroke-width="3"'))
+    # Benches facing each other.
+    seat = '#8a2f2a' if not night else '#5a1f1e'
+    s.add(rect(0, 380, 800, 220, '#3a3e4c' if not night else '#1c1f2a'))
+    s.add(rect(30, 400, 320, 70, seat, 'rx="10"'))
+    s.add(rect(450, 400, 320, 70, seat, 'rx="10"'))
+    s.add(rect(30, 470, 320, 26, '#2a2c36'))
+    s.add(rect(450, 470, 320, 26, '#2a2c36'))
+    s.add(rect(0, 540, 800, 60, '#24262e'))
+    if night:
+        s.add(rect(330, 12, 140, 16, AMBER3, 'rx="6"'))
+        lamp_glow(s, 400, 30, 420, AMBER, 0.35)
+        vignette(s, 0.5)
+    else:
+        vignette(s, 0.3)
+    return s
+
+
+def top_station():
+    s = Svg(800, 600)
+    rng = seeded('top')
+    sky(s, 'grey')
+    mountains(s, rng, 'grey', 330, [(120, 120, 0.8), (700, 150, 0.9)], [(430, 240, 0.6)])
+    forest(s, rng, 'grey', 360, 20, 30, 70)
+    ground(s, 'grey', 350)
+    lodge(s, 520, 350, 0.42, 'grey')
+    # The platform roof in the foreground frames the view.
+    s.add(rect(0, 0, 800, 60, '#3a3032'))
+    s.add(rect(0, 56, 800, 10, SNOW2))
+    s.add(rect(40, 60, 20, 420, '#4a4048'))
+    s.add(rect(740, 60, 20, 420, '#4a4048'))
+    s.add(rect(0, 470, 800, 130, '#6e6a70'))
+    s.add(rect(0, 470, 800, 8, '#f4d03a'))
+    s.add(rect(0, 478, 800, 122, '#e9eef5', 'fill-opacity="0.6"'))
+    sign(s, 300, 78, 200, 36, '白棘嶺　山頂站', 22, '#23304e', SNOW)
+    falling_snow(s, rng, 60, 0.8, 2.4)
+    return s
+
+
+def lodge_gate():
+    s = Svg(800, 600)
+    rng = seeded('gate')
+    sky(s, 'grey')
+    mountains(s, rng, 'grey', 300, [(650, 100, 0.8)], [(150, 210, 0.6)])
+    forest(s, rng, 'grey', 360, 16, 60, 140, 0, 800)
+    ground(s, 'grey', 380)
+    lodge(s, 470, 390, 0.95, 'grey')
+    # Stone gate posts with lanterns and an open iron gate.
+    for x in (60, 690):
+        s.add(rect(x, 280, 50, 280, '#6e6a6a', 'stroke="#3a3838" stroke-width="3"'))
+        s.add(rect(x - 6, 270, 62, 16, SNOW))
+        s.add(rect(x + 13, 240, 24, 30, '#2a2a30'))
+        s.add(rect(x + 16, 244, 18, 22, AMBER3))
+        lamp_glow(s, x + 25, 255, 50, AMBER, 0.35)
+    for x0, sgn in ((110, 1), (690, -1)):
+        for i in range(7):
+            xx = x0 + sgn * (10 + i * 14)
+            s.add(line(xx, 330, xx + sgn * 4, 560, '#26262c', 4))
+        s.add(line(x0, 340, x0 + sgn * 110, 350, '#26262c', 5))
+    s.add(path('M300 600 C360 500 420 440 470 400 L500 400 C520 450 560 520 600 600 Z',
+               '#d9e1ec'))
+    falling_snow(s, rng, 80, 0.8, 2.6)
+    return s
+
+
+def lobby():
+    s = Svg(800, 600)
+    room_box(s, '#6a4a34', WOOD1, '#5a3e2c', '#5a3e2c', '#3a281c', 150, 80, 650, 420)
+    # Wainscot panels.
+    for x in range(160, 650, 60):
+        s.add(rect(x, 300, 50, 110, '#5a3a26', 'stroke="%s" stroke-width="2"' % WOOD0))
+    # Big window with the snowy courtyard.
+    def view(s2):
+        sky(s2, 'day')
+        forest(s2, seeded('lobbyview'), 'day', 250, 12, 50, 110)
+        ground(s2, 'day', 240)
+    window(s, 330, 110, 150, 170, view, WOOD0, (2, 3), sill=False)
+    # Staircase up to the right.
+    for i in range(9):
+        y = 420 - i * 26
+        s.add(rect(500 + i * 16, y - 26, 150 - i * 16, 26, WOOD2 if i % 2 else WOOD3,
+                   'stroke="%s" stroke-width="1.5"' % WOOD0))
+    s.add(line(500, 330, 644, 120, WOOD0, 8))
+    for i in range(9):
+        s.add(line(506 + i * 16, 394 - i * 26, 506 + i * 16, 330 - i * 24, WOOD0, 3))
+    # The glass cabinet with the twin dolls.
+    s.add(rect(180, 200, 110, 200, '#3a2416'))
+    s.add(rect(188, 210, 94, 180, '#a9c3d9', 'fill-opacity="0.45"'))
+    for dx in (210, 250):
+        s.add(circle(dx, 260, 10, '#f3d6bd'))
+        s.add(path('M%d 270 L%d 310 L%d 310 Z' % (dx, dx - 14, dx + 14), '#8a2f3a'))
+        s.add(path('M%d 252 Q%d 244 %d 252' % (dx - 10, dx, dx + 10), 'none',
+                   'stroke="#2c201e" stroke-width="5"'))
+    s.add(rect(188, 312, 94, 6, '#3a2416'))
+    # The counter, a rug and the chandelier.
+    s.add(rect(0, 380, 150, 120, WOOD2, 'stroke="%s" stroke-width="3"' % WOOD0))
+    s.add(rect(0, 372, 160, 12, WOOD3))
+    s.add(ellipse(400, 520, 260, 50, '#7a2b2b'))
+    s.add(ellipse(400, 520, 220, 38, 'none', 'stroke="%s" stroke-width="4"' % AMBER2))
+    s.add(line(400, 0, 400, 50, '#2a2a2a', 3))
+    s.add(ellipse(400, 60, 60, 14, '#b08a4a'))
+    for k in range(-2, 3):
+        s.add(circle(400 + k * 24, 52, 5, AMBER3))
+    lamp_glow(s, 400, 60, 260, AMBER, 0.3)
+    vignette(s, 0.35)
+    return s
+
+
+def corridor():
+    s = Svg(800, 600)
+    room_box(s, '#7a5e48', WOOD1, '#6a4e3a', '#6a4e3a', '#4a3628', 330, 200, 470, 360)
+    def view(s2):
+        sky(s2, 'day')
+        ground(s2, 'day', 330)
+    window(s, 360, 220, 80, 100, view, WOOD0, (2, 2), sill=False)
+    # Doors down both walls, with room numbers.
+    for i, t in enumerate((0.08, 0.38, 0.62)):
+        for sgn, xs, num in ((-1, 0, 201 + 2 * i), (1, 800, 202 + 2 * i)):
+            xb = 330 if sgn < 0 else 470
+            x0 = xs + (xb - xs) * t
+            x1 = xs + (xb - xs) * (t + 0.18)
+            ytop0, ybot0 = 0 + 200 * t + 60 * (1 - t), 600 - 240 * t
+            ytop1, ybot1 = 0 + 200 * (t + 0.18) + 60 * (1 - t - 0.18), 600 - 240 * (t + 0.18)
+            s.add(poly([(x0, ytop0 + 30), (x1, ytop1 + 30), (x1, ybot1 - 4), (x0, ybot0 - 4)],
+                       WOOD0, 'stroke="#2a1a10" stroke-width="2"'))
+            if i < 2:
+                xm = (x0 + x1) / 2
+                ym = (ytop0 + ytop1) / 2 + 50
+                s.add(text(xm, ym, str(num), max(10, 22 * (1 - t)), AMBER3, LATIN))
+    # Runner carpet and wall lamps.
+    s.add(poly([(330 + 40, 360), (470 - 40, 360), (560, 600), (240, 600)], '#7a2b2b'))
+    s.add(poly([(330 + 50, 360), (470 - 50, 360), (540, 600), (260, 600)], 'none',
+               'stroke="%s" stroke-width="3"' % AMBER2))
+    for x, y, r in ((90, 170, 16), (710, 170, 16), (260, 200, 9), (540, 200, 9)):
+        s.add(circle(x, y, r, AMBER3))
+        lamp_glow(s, x, y, r * 7, AMBER, 0.35)
+    vignette(s, 0.45)
+    return s
+
+
+def room203(mood):
+    s = Svg(800, 600)
+    dusk = mood == 'dusk'
+    room_box(s, '#b39878' if not dusk else '#9a6a52', WOOD2, '#a08466' if not dusk else '#805842',
+             '#a08466' if not dusk else '#805842', '#7a6048' if not dusk else '#5e4030',
+             140, 90, 660, 410)
+
+    def view(s2):
+        rng = seeded('view203')
+        sky(s2, mood)
+        mountains(s2, rng, mood, 330, [(600, 140, 0.9)], [(700, 230, 0.6)])
+        ground(s2, mood, 330)
+        lodge(s2, 560, 350, 0.7, mood)
+    window(s, 250, 120, 300, 220, view, WOOD1, (2, 2))
+    s.add(rect(146, 150, 40, 34, WOOD1))
+    s.add(rect(149, 153, 34, 28, '#c9c4b0' if not dusk else '#b89a80'))
+    s.add(poly([(149, 181), (161, 163), (169, 172), (175, 166), (183, 181)], '#8e9a8c'))
+    # Curtains.
+    for x, sgn in ((230, -1), (570, 1)):
+        s.add(path('M%d 100 C%d 200 %d 300 %d 360 L%d 360 C%d 300 %d 200 %d 100 Z' %
+                   (x, x + sgn * 10, x - sgn * 6, x + sgn * 4, x + sgn * 40, x + sgn * 44,
+                    x + sgn * 36, x + sgn * 40), '#7a2b2b' if not dusk else '#6a2222'))
+    bed(s, 40, 470, 230, '#efe6d2')
+    bed(s, 540, 470, 230, '#d9c6a8')
+    s.add(rect(330, 430, 140, 70, WOOD1))
+    s.add(rect(370, 400, 14, 30, '#2a2a30'))
+    s.add(poly([(355, 404), (400, 404), (392, 384), (363, 384)], '#efe0bc'))
+    if dusk:
+        s.add(poly([(250, 340), (550, 340), (700, 600), (120, 600)], '#ffb36a',
+                   'fill-opacity="0.25"'))
+        lamp_glow(s, 400, 220, 380, '#ff9a5a', 0.3)
+        vignette(s, 0.45)
+    else:
+        lamp_glow(s, 400, 220, 380, '#ffffff', 0.15)
+        vignette(s, 0.3)
+    return s
+
+
+def whiteout():
+    s = Svg(800, 600)
+    s.add(rect(0, 0, 800, 600, s.lingrad([(0, '#eef2f8'), (0.5, '#f8fafd'), (1, '#e6ecf4')])))
+    rng = seeded('whiteout')
+    for _ in range(40):
+        x, y = rng.uniform(-100, 800), rng.uniform(0, 600)
+        s.add(path('M%.1f %.1f q120 40 260 30' % (x, y), 'none',
+                   'stroke="#c9d4e4" stroke-opacity="%.2f" stroke-width="%.1f" '
+                   'stroke-linecap="round"' % (rng.uniform(0.15, 0.4), rng.uniform(2, 8))))
+    s.add(rect(0, 0, 800, 600, s.radgrad([(0.4, '#ffffff', 0), (1, '#b9c6da', 0.5)], r=0.8)))
+    return s
+
+
+BACKGROUNDS = {
+    'bg_00': (whiteout, '全白（雪盲）'),
+    'bg_c02a': (lambda: studio(False), 'VAMERE的畫室（城裡）．白天'),
+    'bg_c02n': (lambda: studio(True), 'VAMERE的畫室．夜'),
+    'bg_b07a1': (station_village, '麓原站．白天'),
+    'bg_b05a1': (lambda: cabin(False), '纜車車廂．白天'),
+    'bg_b05n1': (lambda: cabin(True), '纜車車廂．夜．有燈'),
+    'bg_b04a1': (top_station, '纜車山頂站．白天'),
+    'bg_b24a1': (lodge_gate, '霜鐘館大門．白天'),
+    'bg_a01a': (lobby, '大廳．晴天白天'),
+    'bg_a04a': (corridor, '二樓走廊．晴天白天'),
+    'bg_a05a': (lambda: room203('day'), '客房203．晴天白天'),
+    'bg_a05e': (lambda: room203('dusk'), '客房203．黃昏．夕照'),
+}
+
+
+# --- Event pictures -----------------------------------------------------------------------
+
+def fig(code, costume, expr, x, y, k, blink=0, flip=False):
+    """A cast figure placed with its box's top-left at (x, y), scaled by k."""
+    f = ' scale(-1,1) translate(-340,0)' if flip else ''
+    return '<g transform="translate(%g,%g) scale(%g)%s">%s</g>' % (x, y, k, f,
+                                                                 figure(code, costume, expr, blink))
+
+
+def ev_invitation():
+    s = Svg(800, 600)
+    s.add(rect(0, 0, 800, 600, WOOD1))
+    for y in range(0, 600, 46):
+        s.add(line(0, y, 800, y + 8, WOOD0, 2, 'stroke-opacity="0.5"'))
+    lamp_glow(s, 560, 160, 520, AMBER, 0.45)
+    # The letter, slightly turned, with the lodge's crest.
+    s.add('<g transform="rotate(-6 400 300)">')
+    s.add(rect(210, 70, 380, 470, '#000000', 'fill-opacity="0.35" transform="translate(8,10)"'))
+    s.add(rect(210, 70, 380, 470, '#f6efdf'))
+    s.add(circle(400, 130, 30, 'none', 'stroke="#7a2b2b" stroke-width="3"'))
+    s.add(clock_face(400, 130, 22))
+    s.add(text(400, 200, '霜鐘館', 30, '#3a2416'))
+    s.add(text(400, 236, '百年紀念畫冊　委託函', 20, '#5a3a22'))
+    lines = ['VAMERE小姐：', '　本館將於明年春天迎來一百週年。', '　誠摯邀請您上山，以畫筆記下',
+             '霜鐘館的四季與人們。', '　纜車十二月十一日午後開行，', '恭候大駕。']
+    for i, t in enumerate(lines):
+        s.add(text(240, 290 + i * 34, t, 19, '#2a1a10', CJK, 'start'))
+    s.add(text(560, 512, '館主　GOSWIN', 20, '#2a1a10', CJK, 'end'))
+    s.add('</g>')
+    # Envelope with a wax seal and the charcoal stick beside it.
+    s.add('<g transform="translate(40,50) rotate(10 640 470)">')
+    s.add(rect(560, 400, 200, 130, '#e9dcc0', 'stroke="#b59c78" stroke-width="2"'))
+    s.add(poly([(560, 400), (660, 470), (760, 400)], 'none', 'stroke="#b59c78" stroke-width="2"'))
+    s.add(circle(660, 470, 16, '#8a2020'))
+    s.add(snowflake(660, 470, 10, '#e8b0a0', 1.5))
+    s.add('</g>')
+    s.add(line(120, 500, 250, 440, '#1a1a1a', 10, 'stroke-linecap="round"'))
+    vignette(s, 0.5)
+    return s
+
+
+def ev_cable_three():
+    s = cabin(False)
+    s.add(fig('za', '02', 'e', 40, 150, 0.9))
+    s.add(fig('mr', '02', 'a', 250, 130, 0.95))
+    s.add(fig('dk', '02', 'a', 500, 140, 0.95, flip=True))
+    s.add(rect(0, 500, 800, 100, '#2a2c36'))
+    vignette(s, 0.35)
+    return s
+
+
+def ev_first_view():
+    s = Svg(800, 600)
+    rng = seeded('firstview')
+    sky(s, 'grey')
+    s.add(rect(0, 0, 800, 600, s.radgrad([(0, '#ffffff', 0.45), (1, '#ffffff', 0)], 0.3, 0.25,
+                                          0.6)))
+    mountains(s, rng, 'grey', 360, [(90, 90, 0.9), (740, 110, 0.9)], [(420, 250, 0.55)])
+    forest(s, rng, 'grey', 420, 34, 50, 130)
+    ground(s, 'grey', 410)
+    lodge(s, 420, 420, 1.15, 'grey')
+    forest(s, rng, 'grey', 600, 10, 160, 260, -60, 200, '#2f3850')
+    forest(s, rng, 'grey', 600, 8, 160, 240, 650, 860, '#2f3850')
+    falling_snow(s, rng, 120, 1.0, 3.2)
+    vignette(s, 0.4)
+    return s
+
+
+def ev_tower_window(figure_on_clock):
+    s = Svg(800, 600)
+    rng = seeded('tower%d' % figure_on_clock)
+    sky(s, 'day' if not figure_on_clock else 'grey')
+    mountains(s, rng, 'day', 420, [(650, 160, 0.8)], [(150, 300, 0.6)])
+    # The tower close, its clock face large.
+    s.add(rect(300, 60, 200, 600, '#6f5848'))
+    s.add(poly([(280, 60), (400, -60), (520, 60)], '#4a3a3a'))
+    s.add(poly([(280, 60), (400, -60), (520, 60), (500, 66), (400, -40), (300, 66)], SNOW))
+    s.add(clock_face(400, 230, 80))
+    s.add(rect(340, 360, 120, 160, '#120e18'))
+    if figure_on_clock:
+        # A dark figure leans on the dial's rim, too small to tell who it is.
+        s.add(path('M470 300 C466 282 486 280 484 298 L492 350 L464 350 Z', '#0a0810'))
+        s.add(circle(476, 280, 8, '#0a0810'))
+        s.add(rect(0, 0, 800, 600, '#1a2030', 'fill-opacity="0.25"'))
+    # The window of room 203 frames the view.
+    s.add(rect(0, 0, 80, 600, WOOD1))
+    s.add(rect(720, 0, 80, 600, WOOD1))
+    s.add(rect(0, 0, 800, 40, WOOD1))
+    s.add(rect(0, 520, 800, 80, WOOD1))
+    s.add(rect(0, 420, 800, 12, WOOD1))
+    s.add(rect(0, 512, 800, 10, SNOW2))
+    for y in range(60, 520, 120):
+        s.add(path('M80 %d Q120 %d 160 %d' % (y + 40, y + 20, y + 46), 'none',
+                   'stroke="#ffffff" stroke-opacity="0.3" stroke-width="6"'))
+    falling_snow(s, rng, 40, 0.8, 2.0)
+    vignette(s, 0.35)
+    return s
+
+
+def ev_dormek_cable(view_of_two):
+    s = cabin(False)
+    if view_of_two:
+        s.add(fig('mr', '02', 'c', 120, 130, 0.95))
+        s.add(fig('za', '02', 'a', 400, 150, 0.9))
+    else:
+        s.add(fig('dk', '02', 'a', 200, 90, 1.1))
+        # His paper cup of coffee steams in the cold cabin.
+        s.add(rect(470, 470, 40, 54, '#efe6d2', 'stroke="#3a3a44" stroke-width="2"'))
+        s.add(rect(470, 486, 40, 12, '#7a2b2b'))
+        s.add(path('M482 466 C472 440 500 430 488 404', 'none',
+                   'stroke="#ffffff" stroke-opacity="0.6" stroke-width="4"'))
+    s.add(rect(0, 540, 800, 60, '#24262e'))
+    vignette(s, 0.4)
+    return s
+
+
+EVENTS = {
+    'ev_pr03a': (ev_invitation, 'GOSWIN的邀請函'),
+    'ev_pr01a': (ev_cable_three, '纜車上的三人'),
+    'ev_pr02a': (ev_first_view, '初見霜鐘館'),
+    'ev_va01a': (lambda: ev_tower_window(False), '窗外的鐘樓'),
+    'ev_va01b': (lambda: ev_tower_window(True), '窗外的鐘樓（另一幕）'),
+    'ev_do01a': (lambda: ev_dormek_cable(False), '纜車上的調查員'),
+    'ev_do01b': (lambda: ev_dormek_cable(True), '纜車上的調查員（VAMERE與EZA）'),
+}
+
+
+# --- Writers ------------------------------------------------------------------------------
+
+# The character pictures the scenes show.
+CHARACTERS = [('mr', '01'), ('mr', '02'), ('za', '01'), ('za', '02'), ('dk', '02'), ('pv', '02'),
+              ('gw', '01')]
+FIG_X, FIG_Y = 230, 50   # the figure box on the 800 x 570 canvas below the slot's y = 30
+
+
+def build_backgrounds():
+    for name, (make, note) in BACKGROUNDS.items():
+        p = PictureSet('interface/bg/' + name, 'Background %s: %s (800 x 600).' % (name, note))
+        p.picture('0.svg', make(), kind='opaque')
+        p.write()
+
+
+def build_events():
+    for name, (make, note) in EVENTS.items():
+        svg = make()
+        p = PictureSet('interface/char/ev/' + name,
+                       'Event picture %s: %s. 800 x 600, shown on a character slot (drawn 20 '
+                       'pixels down,\nso the offset lifts it back to the top of the screen).'
+                       % (name, note))
+        p.picture('0.svg', svg, x=0, y=-20)
+        p.write()
+        # The CG album's viewer shows the same picture from its own folder, at 0, 0.
+        p = PictureSet('interface/ev/' + name,
+                       'Event picture %s: %s, as the CG album shows it (800 x 600).' % (name, note))
+        p.picture('0.svg', svg)
+        p.write()
+
+
+def build_characters():
+    for code, costume in CHARACTERS:
+        for expr in EXPRESSIONS:
+            name = '%s%s%s' % (code, costume, expr)
+            p = PictureSet('interface/char/%s/%s' % (code, name),
+                           'Character picture %s: five frames on an 800-wide canvas drawn at the '
+                           'slot position, y = 30.\n0 the picture, 1 and 2 the same, 3 eyes half '
+                           'shut, 4 eyes shut (the blink). Box 340 x 520.' % name)
+            for f, blink in (('open', 0), ('half', 1), ('shut', 2)):
+                s = Svg(340, 520)
+                s.add(figure(code, costume, expr, blink))
+                p.files[f + '.svg'] = s.text()
+            for frame, f in enumerate(('open', 'open', 'open', 'half', 'shut')):
+                p.picture(f + '.svg', None, x=FIG_X, y=FIG_Y)
+            p.write()
+
+
+def build():
+    build_backgrounds()
+    build_events()
+    build_characters()
+
+
+__all__ = ['build', 'figure', 'fig', 'CAST', 'AMBER', 'AMBER3', 'CJK', 'NIGHT1', 'WOOD3',
+           'line', 'moon', 'stars', 'sky', 'mountains', 'lodge', 'forest', 'ground']

@@ -235,3 +235,18 @@ TEST_F(SceneTest, ScaledTargetsAndEventPictures) {
 }
 
 } // namespace
+
+TEST_F(SceneTest, AShakenBackgroundLeavesNoStaleStrip) {
+    line("BG_DSP,BG_PLAIN");
+    // What the last frame left on the screen.
+    screen_.FillRect(0, 0, 800, 600, 0xFFFFFFFF);
+    ps.quake.wait = 1;
+    ps.quake.shake_background = 1;
+    ps.quake.x_offset = 16;
+    ps.quake.y_offset = -6;
+    draw_background_step(ps);
+    EXPECT_EQ(pixel_at(screen_, 400, 300), 0xFF202020u);
+    EXPECT_EQ(pixel_at(screen_, 5, 300), 0xFF000000u);   // left of the shifted picture
+    EXPECT_EQ(pixel_at(screen_, 400, 597), 0xFF000000u); // below it
+    EXPECT_EQ(pixel_at(screen_, 16, 10), 0xFF202020u);
+}

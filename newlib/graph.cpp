@@ -235,6 +235,39 @@ void blit_surface(const Surface* surface, int x, int y) {
     draw_clipped(Rect{x, y, x + surface->width, y + surface->height}, blit_once, &d);
 }
 
+namespace {
+struct StretchDraw {
+    const Surface* surface;
+    int x, y, w, h;
+};
+void stretch_once(Surface* screen, void* context) {
+    const StretchDraw* d = static_cast<const StretchDraw*>(context);
+    screen->StretchBlit(d->x, d->y, d->w, d->h, d->surface, 0, 0, d->surface->width,
+                        d->surface->height);
+}
+struct FillDraw {
+    Rect rect;
+    uint32_t colour;
+};
+void fill_once(Surface* screen, void* context) {
+    const FillDraw* d = static_cast<const FillDraw*>(context);
+    screen->FillRect(d->rect.left, d->rect.top, d->rect.right - d->rect.left,
+                     d->rect.bottom - d->rect.top, d->colour);
+}
+} // namespace
+
+void draw_surface_stretched(const Surface* surface, int x, int y, int w, int h) {
+    if (!surface || !surface->pixels || w <= 0 || h <= 0 || w > STRETCH_MAX_COLUMNS) return;
+    StretchDraw d{surface, x, y, w, h};
+    draw_clipped(Rect{x, y, x + w, y + h}, stretch_once, &d);
+}
+
+void fill_screen_rect(int left, int top, int right, int bottom, uint32_t colour) {
+    if (right <= left || bottom <= top) return;
+    FillDraw d{Rect{left, top, right, bottom}, colour};
+    draw_clipped(d.rect, fill_once, &d);
+}
+
 void draw_set_picture(int index, const PictureSet* set, int x, int y) {
     draw_picture_clipped(set_picture(index, set), x, y, draw_plain_once, 0, 0);
 }

@@ -70,6 +70,10 @@ int draw_clipped(const Rect& box, ClippedDraw draw, void* context);
 // Draw helpers (on the screen surface, by the clipping rule)
 
 void blit_surface(const Surface* surface, int x, int y);
+// The whole surface stretched into (x, y, w, h), opaque.
+void draw_surface_stretched(const Surface* surface, int x, int y, int w, int h);
+// A filled rectangle (left, top, right, bottom exclusive).
+void fill_screen_rect(int left, int top, int right, int bottom, uint32_t colour);
 void draw_set_picture(int index, const PictureSet* set, int x, int y);
 void draw_picture(const Picture* picture, int x, int y);
 void draw_set_picture_tinted(int index, const PictureSet* set, int x, int y, uint32_t colour);

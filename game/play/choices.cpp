@@ -67,19 +67,6 @@ void read_choice_line(PlayScreen& ps, int i) {
     ps.row_count += 1;
 }
 
-struct BarDraw {
-    const Surface* bar;
-    int x, y, w, h;
-};
-void bar_once(Surface* screen, void* context) {
-    const BarDraw* d = static_cast<const BarDraw*>(context);
-    screen->StretchBlit(d->x, d->y, d->w, d->h, d->bar, 0, 0, d->bar->width, d->bar->height);
-}
-void draw_bar(const Surface& bar, int x, int y, int w, int h) {
-    if (!bar.pixels || w <= 0 || h <= 0 || w > STRETCH_MAX_COLUMNS) return;
-    BarDraw d{&bar, x, y, w, h};
-    draw_clipped(Rect{x, y, x + w, y + h}, bar_once, &d);
-}
 
 // The row marker and the box may leave another font current.
 void draw_text(int x, int y, const char* text, uint32_t colour) {
@@ -179,7 +166,7 @@ void draw_choice_step(PlayScreen& ps) {
         const uint32_t colour = choice_row_colour(ps, j);
         if (j == ps.choice_cursor) {
             const int bar_w = (L * 28 + 56) / 2;
-            draw_bar(ps.choice_bar_surface, 400 - (L * 28 + 56) / 4, y - 6, bar_w, ROW_PITCH);
+            draw_surface_stretched(&ps.choice_bar_surface, 400 - (L * 28 + 56) / 4, y - 6, bar_w, ROW_PITCH);
             draw_text(400 - 7 * L, y + 2, text, 0);
             draw_text(398 - 7 * L, y, text, colour);
             draw_row_marker(400 - 7 * L, y - 3, 14 * L);

@@ -88,19 +88,6 @@ void draw_underline(int x0, int x1, int y) {
     draw_clipped(Rect{x0, y, x1 + 1, y + 1}, line_once, &d);
 }
 
-struct BarDraw {
-    const Surface* bar;
-    int x, y, w, h;
-};
-void bar_once(Surface* screen, void* context) {
-    const BarDraw* d = static_cast<const BarDraw*>(context);
-    screen->StretchBlit(d->x, d->y, d->w, d->h, d->bar, 0, 0, d->bar->width, d->bar->height);
-}
-void draw_bar(const Surface& bar, int x, int y, int w, int h) {
-    if (!bar.pixels || w <= 0 || h <= 0 || w > STRETCH_MAX_COLUMNS) return;
-    BarDraw d{&bar, x, y, w, h};
-    draw_clipped(Rect{x, y, x + w, y + h}, bar_once, &d);
-}
 
 // The keywords of one drawn line, starting at column start_col of row `row`.
 void draw_keywords(PlayScreen& ps, MessageLine& line, int row, int start_col) {
@@ -116,9 +103,9 @@ void draw_keywords(PlayScreen& ps, MessageLine& line, int row, int start_col) {
         const bool centred = spot.alignment == 'c';
         if (ps.keyword_mode && spot.tip_number == ps.selected_keyword) {
             if (ps.full_screen_text)
-                draw_bar(ps.choice_bar_surface, 22 + 14 * c, 13 + 42 * r, 14 * L + 28, 42);
+                draw_surface_stretched(&ps.choice_bar_surface, 22 + 14 * c, 13 + 42 * r, 14 * L + 28, 42);
             else
-                draw_bar(ps.choice_bar_surface, centred ? wx() + 386 - 7 * L : wx() + 34 + 14 * c,
+                draw_surface_stretched(&ps.choice_bar_surface, centred ? wx() + 386 - 7 * L : wx() + 34 + 14 * c,
                          418 - wy() + 37 * r, 14 * L + 28, 37);
         }
         if (ps.full_screen_text) {

@@ -85,19 +85,6 @@ void surface_once(Surface* screen, void* context) {
         screen->Blit(d->dx, d->dy, d->src, d->sx, d->sy, d->sw, d->sh);
 }
 
-// Black over a rectangle of the screen, through the dirty-rectangle clipping.
-void fill_black(int left, int top, int right, int bottom) {
-    if (right <= left || bottom <= top) return;
-    Rect box{left, top, right, bottom};
-    draw_clipped(
-        box,
-        [](Surface* screen, void* context) {
-            const Rect& r = *static_cast<const Rect*>(context);
-            screen->FillRect(r.left, r.top, r.right - r.left, r.bottom - r.top, 0xFF000000u);
-        },
-        &box);
-}
-
 void draw_surface_at(const Surface& src, int x, int y) {
     if (!src.pixels) return;
     SurfaceDraw d{&src, x, y, src.width, src.height, 0, 0, src.width, src.height, 0};
@@ -741,10 +728,10 @@ void draw_background_step(PlayScreen& ps) {
     // are drawn black, or the last frame's pixels would stay there as a seam.
     const int bx = ps.scroll_x + qx, by = ps.scroll_y + qy;
     const int bw = ps.scene_surface.width, bh = ps.scene_surface.height;
-    if (bx > 0) fill_black(0, 0, bx, 600);
-    if (bx + bw < 800) fill_black(bx + bw, 0, 800, 600);
-    if (by > 0) fill_black(0, 0, 800, by);
-    if (by + bh < 600) fill_black(0, by + bh, 800, 600);
+    if (bx > 0) fill_screen_rect(0, 0, bx, 600, 0xFF000000u);
+    if (bx + bw < 800) fill_screen_rect(bx + bw, 0, 800, 600, 0xFF000000u);
+    if (by > 0) fill_screen_rect(0, 0, 800, by, 0xFF000000u);
+    if (by + bh < 600) fill_screen_rect(0, by + bh, 800, 600, 0xFF000000u);
     draw_surface_at(ps.scene_surface, bx, by);
 }
 

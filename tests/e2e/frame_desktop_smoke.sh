@@ -19,7 +19,10 @@ set -u
 tmp=$1
 # Under the sanitizers: the display and D-Bus client libraries keep blocks until exit,
 # which is not ours to report.
-ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" SDL_AUDIODRIVER=dummy "$ORV_GAME" --game-dir "$game_dir" --trace "$tmp/trace.txt" \
+# SDL's disk audio driver stands in for a sound card: what the game sends to the device
+# is written to a file, so the title music can be heard by numbers.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" SDL_AUDIODRIVER=disk \
+  SDL_DISKAUDIOFILE="$tmp/device.raw" "$ORV_GAME" --game-dir "$game_dir" --trace "$tmp/trace.txt" \
   > "$tmp/game_out.txt" 2>&1 &
 pid=$!
 # Wait for the window to be mapped and painted with the title picture (its white fade-in
@@ -35,10 +38,14 @@ for _ in $(seq 1 100); do
   if [ "${spread:-0}" -gt 40 ]; then title=1; cp "$tmp/shot.png" "$ORV_BUILD/desktop_title.png"; break; fi
 done
 [ "$title" = 1 ] || { echo "the window never showed the title picture"; kill "$pid"; exit 1; }
+sleep 3  # a few seconds of the title music
 kill -TERM "$pid"
 wait "$pid"
 status=$?
 [ "$status" -eq 0 ] || { echo "game exit status $status after SIGTERM"; exit 1; }
+rms=$(sox -t raw -r 44100 -e signed -b 16 -c 2 "$tmp/device.raw" -n stat 2>&1 |
+      awk '/RMS +amplitude/ {print int($3 * 10000)}')
+[ "${rms:-0}" -gt 50 ] || { echo "the audio device got no title music (RMS x 10000: ${rms:-none})"; exit 1; }
 
 # A story scene in the window: --warp starts the prologue; its first scene is a picture
 # with the message window over it (not flat, and its lower band differs from its top).

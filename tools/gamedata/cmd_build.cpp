@@ -591,14 +591,24 @@ void plan_sounds(Build& b) {
     std::error_code ec;
     if (!fs::exists(b.content / "sound" / "sounds.txt", ec)) return;
     // The sound builder keeps its own account of what is up to date (outputs newer than
-    // their recipes), so it runs every time; it returns at once when nothing changed.
-    const std::string content = b.content.string(), out = b.sound_stage.string();
-    b.jobs.push_back(
-        Job{"", "", "sounds from content/sound/sounds.txt", [content, out](std::string* error) {
-                if (build_sounds(content, out, error)) return true;
-                *error = "sound: " + *error;
-                return false;
-            }});
+    // their recipes); what it finds to make becomes jobs of the pool, longest first, so
+    // that the music shares the CPUs with the pictures and fonts.
+    std::vector<SoundJob> sounds;
+    std::string error;
+    if (!plan_sound_jobs(b.content.string(), b.sound_stage.string(), &sounds, &error)) {
+        b.errors.push_back("sound: " + error);
+        return;
+    }
+    for (SoundJob& s : sounds) {
+        std::string label = "sound";
+        for (const std::string& o : s.outputs)
+            label += " " + o;
+        b.jobs.push_back(Job{"", "", label, [run = std::move(s.run)](std::string* error) {
+                                 if (run(error)) return true;
+                                 *error = "sound: " + *error;
+                                 return false;
+                             }});
+    }
 }
 
 // Files under a folder, relative and generic, sorted.
@@ -702,6 +712,7 @@ void assemble(Build& b, int* archives_written) {
             archives[folder][name] = root / rel;
         }
     std::error_code ec;
+    std::vector<Job> archive_jobs;
     for (const auto& [folder, members] : archives) {
         Hash h;
         for (const auto& [name, host] : members)
@@ -717,14 +728,23 @@ void assemble(Build& b, int* archives_written) {
         }
         auto it = b.old_stamps.find(key);
         if (it != b.old_stamps.end() && it->second == h.text() && fs::exists(out, ec)) continue;
-        std::string why;
-        if (!write_archive(b.game, folder, members, &why)) {
-            b.errors.push_back(why);
-            b.new_stamps.erase(key);
-            continue;
-        }
-        std::printf("  archive %s.apkg: %zu members\n", game_path(folder).c_str(), members.size());
-        ++*archives_written;
+        // Archives are written in parallel too: the music alone is tens of megabytes.
+        const fs::path game = b.game;
+        const std::string name = folder;
+        const Members list = members;
+        archive_jobs.push_back(Job{key, h.text(),
+                                   "archive " + game_path(folder) + ".apkg: " +
+                                       std::to_string(members.size()) + " members",
+                                   [game, name, list](std::string* error) {
+                                       return write_archive(game, name, list, error);
+                                   }});
+    }
+    const std::set<std::string> written = run_jobs(archive_jobs, b.parallel, &b.errors);
+    for (const Job& job : archive_jobs) {
+        if (written.count(job.key))
+            ++*archives_written;
+        else
+            b.new_stamps.erase(job.key);
     }
     for (const auto& [rel, host] : plain) {
         const std::string key = "plain:" + rel;

@@ -1,11 +1,13 @@
 #include "tools/gamedata/sound_build.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -15,7 +17,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <sstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -107,24 +112,36 @@ void put_le(std::string* s, uint32_t v, int n) {
         s->push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
 
-bool write_wav(const std::string& path, const std::vector<float>& stereo, std::string* error) {
+// The samples as a 16-bit stereo RIFF wave at `rate` frames a second.
+std::string wav_bytes(const std::vector<float>& stereo, int rate) {
     std::string out = "RIFF";
     uint32_t data = static_cast<uint32_t>(stereo.size() * 2);
+    out.reserve(44 + data);
     put_le(&out, 36 + data, 4);
     out += "WAVEfmt ";
     put_le(&out, 16, 4);
     put_le(&out, 1, 2);
     put_le(&out, 2, 2);
-    put_le(&out, RATE, 4);
-    put_le(&out, RATE * 4, 4);
+    put_le(&out, rate, 4);
+    put_le(&out, rate * 4, 4);
     put_le(&out, 4, 2);
     put_le(&out, 16, 2);
     out += "data";
     put_le(&out, data, 4);
+    size_t at = out.size();
+    out.resize(at + data);
     for (float v : stereo) {
         long s = std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f);
-        put_le(&out, static_cast<uint32_t>(static_cast<uint16_t>(static_cast<int16_t>(s))), 2);
+        uint16_t u = static_cast<uint16_t>(static_cast<int16_t>(s));
+        out[at++] = static_cast<char>(u & 0xFF);
+        out[at++] = static_cast<char>(u >> 8);
     }
+    return out;
+}
+
+bool write_wav(const std::string& path, const std::vector<float>& stereo, int rate,
+               std::string* error) {
+    const std::string out = wav_bytes(stereo, rate);
     std::ofstream f(path, std::ios::binary);
     if (!f.write(out.data(), static_cast<std::streamsize>(out.size()))) {
         *error = "cannot write " + path;
@@ -272,11 +289,42 @@ struct Partial {
     double ratio, amp, tau; // tau: decay time in seconds, 0 = none
 };
 
+struct Oscillator {
+    double c, sn, re, im, amp, k; // the turn a sample, the phasor, its amplitude and decay
+};
+
+// N partials summed into out[0, frames).
+template <int N> void run_partials(Oscillator* osc, double* out, size_t frames) {
+    double c[N], sn[N], re[N], im[N], amp[N], k[N];
+    for (int q = 0; q < N; ++q) {
+        c[q] = osc[q].c, sn[q] = osc[q].sn, re[q] = osc[q].re, im[q] = osc[q].im;
+        amp[q] = osc[q].amp, k[q] = osc[q].k;
+    }
+    for (size_t i = 0; i < frames; ++i) {
+        double sum = 0.0;
+        for (int q = 0; q < N; ++q) {
+            sum += amp[q] * im[q];
+            double nre = re[q] * c[q] - im[q] * sn[q];
+            im[q] = re[q] * sn[q] + im[q] * c[q];
+            re[q] = nre;
+            amp[q] *= k[q];
+        }
+        out[i] = sum;
+        if ((i & 4095) == 4095) { // keep the phasors on the unit circle
+            for (int q = 0; q < N; ++q) {
+                double m = std::sqrt(re[q] * re[q] + im[q] * im[q]);
+                re[q] /= m;
+                im[q] /= m;
+            }
+        }
+    }
+}
+
 // One note of an instrument added into interleaved stereo `s` (frames available from
 // `start` to `end`), d seconds long, at the two side gains. Each partial is a rotating
 // phasor with a decaying amplitude, so a note costs a few multiplications a sample.
 void render_note(Instrument kind, double hz, double d, std::vector<float>* s, size_t start,
-                 size_t end, double left, double right) {
+                 size_t end, double left, double right, int rate) {
     static const Partial bell[] = {{1, 1, 1.4}, {2, 0.35, 0.7}, {3, 0.12, 0.35}, {4.16, 0.08, 0.2}};
     static const Partial pad[] = {{1, 1, 0}, {1.004, 0.8, 0}, {2, 0.25, 0}};
     static const Partial pluck[] = {{1, 1, 0.9}, {2, 0.45, 0.9}, {3, 0.2, 0.9}};
@@ -285,36 +333,47 @@ void render_note(Instrument kind, double hz, double d, std::vector<float>* s, si
     double ring = kind == BELL ? 2.5 : kind == PAD ? 0.8 : 0.5; // after the note's end
     double attack = kind == BELL ? 0.003 : kind == PAD ? 0.3 : 0.004;
     double release = kind == BELL ? 0 : kind == PAD ? 0.15 : 0.08;
-    size_t frames = static_cast<size_t>((d + ring) * RATE);
+    size_t frames = static_cast<size_t>((d + ring) * rate);
     if (start >= end) return;
     if (frames > end - start) frames = end - start;
-    size_t note_end = static_cast<size_t>(d * RATE);
+    size_t note_end = static_cast<size_t>(d * rate);
     size_t fade_from =
-        frames > static_cast<size_t>(0.1 * RATE) ? frames - static_cast<size_t>(0.1 * RATE) : 0;
+        frames > static_cast<size_t>(0.1 * rate) ? frames - static_cast<size_t>(0.1 * rate) : 0;
 
-    std::vector<double> out(frames, 0.0);
+    // The partials advance side by side, one sample at a time: their phasors are
+    // independent chains the processor runs at once, and each sample is still their sum
+    // in the order of the partials.
+    Oscillator osc[4];
+    int n = 0;
     for (int p = 0; p < count; ++p) {
-        double w = TWO_PI * hz * partials[p].ratio / RATE;
+        double w = TWO_PI * hz * partials[p].ratio / rate;
         if (w >= TWO_PI / 2) continue; // above the Nyquist frequency: left out
-        double c = std::cos(w), sn = std::sin(w), re = 1, im = 0;
-        double amp = partials[p].amp;
-        double k = partials[p].tau > 0 ? std::exp(-1.0 / (partials[p].tau * RATE)) : 1.0;
-        for (size_t i = 0; i < frames; ++i) {
-            out[i] += amp * im;
-            double nre = re * c - im * sn;
-            im = re * sn + im * c;
-            re = nre;
-            amp *= k;
-            if ((i & 4095) == 4095) { // keep the phasor on the unit circle
-                double m = std::sqrt(re * re + im * im);
-                re /= m;
-                im /= m;
-            }
-        }
+        double k = partials[p].tau > 0 ? std::exp(-1.0 / (partials[p].tau * rate)) : 1.0;
+        osc[n++] = Oscillator{std::cos(w), std::sin(w), 1, 0, partials[p].amp, k};
     }
-    double rel = 1, rel_k = release > 0 ? std::exp(-1.0 / (release * RATE)) : 1.0;
+    thread_local std::vector<double> buffer;
+    if (buffer.size() < frames) buffer.resize(frames);
+    double* out = buffer.data();
+    switch (n) {
+    case 1:
+        run_partials<1>(osc, out, frames);
+        break;
+    case 2:
+        run_partials<2>(osc, out, frames);
+        break;
+    case 3:
+        run_partials<3>(osc, out, frames);
+        break;
+    case 4:
+        run_partials<4>(osc, out, frames);
+        break;
+    default:
+        std::fill(out, out + frames, 0.0);
+        break;
+    }
+    double rel = 1, rel_k = release > 0 ? std::exp(-1.0 / (release * rate)) : 1.0;
     for (size_t i = 0; i < frames; ++i) {
-        double env = std::min(1.0, double(i) / (attack * RATE));
+        double env = std::min(1.0, double(i) / (attack * rate));
         if (i >= note_end) {
             rel *= rel_k;
             env *= rel;
@@ -326,28 +385,47 @@ void render_note(Instrument kind, double hz, double d, std::vector<float>* s, si
     }
 }
 
-void render(const Tune& tune, RenderedTune* out) {
+// The notes of all voices and their echo, before the loop mark is applied: what the looping
+// and the no-loop versions of a tune share. `length` frames of the tune, then `tail`
+// frames of what still rings after its end.
+struct Mix {
+    std::vector<float> s;
+    size_t length = 0, tail = 0;
+    int rate = 44100;
+};
+
+void mix(const Tune& tune, int rate, Mix* m) {
     double beat = 60.0 / tune.tempo;
-    size_t length = static_cast<size_t>(std::lround(tune.voices[0].cursor * beat * RATE));
-    size_t tail = static_cast<size_t>(4 * RATE);
+    size_t length = static_cast<size_t>(std::lround(tune.voices[0].cursor * beat * rate));
+    size_t tail = static_cast<size_t>(4 * rate);
     std::vector<float> s((length + tail) * 2, 0.0f);
     for (const Voice& v : tune.voices) {
         double left = v.gain * std::sqrt(0.5 * (1 - v.pan)),
                right = v.gain * std::sqrt(0.5 * (1 + v.pan));
         Instrument kind = instrument_of(v.instrument);
         for (const Note& n : v.notes) {
-            size_t start = static_cast<size_t>(std::lround(n.start * beat * RATE));
+            size_t start = static_cast<size_t>(std::lround(n.start * beat * rate));
             for (double hz : n.hz)
-                render_note(kind, hz, n.beats * beat, &s, start, length + tail, left, right);
+                render_note(kind, hz, n.beats * beat, &s, start, length + tail, left, right, rate);
         }
     }
     // A ping-pong echo half a beat apart gives the bells their room.
-    size_t delay = static_cast<size_t>(beat / 2 * RATE);
+    size_t delay = static_cast<size_t>(beat / 2 * rate);
     for (size_t i = delay; i < length + tail; ++i) {
         s[i * 2] += 0.28f * s[(i - delay) * 2 + 1];
         s[i * 2 + 1] += 0.28f * s[(i - delay) * 2];
     }
-    if (tune.loop) {
+    m->s = std::move(s);
+    m->length = length;
+    m->tail = tail;
+    m->rate = rate;
+}
+
+// One version of a mixed tune: looping (the tail sounds over the start) or ringing out.
+void finish(Mix m, bool loop, RenderedTune* out) {
+    std::vector<float>& s = m.s;
+    const size_t length = m.length, tail = m.tail;
+    if (loop) {
         // The loop point is the end: what still rings there sounds over the start.
         for (size_t i = 0; i < tail * 2; ++i)
             s[i] += s[length * 2 + i];
@@ -364,7 +442,8 @@ void render(const Tune& tune, RenderedTune* out) {
         for (float& v : s)
             v *= 0.89f / peak;
     out->samples = std::move(s);
-    out->loop = tune.loop ? 1 : 0;
+    out->loop = loop ? 1 : 0;
+    out->rate = m.rate;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -378,12 +457,13 @@ struct Segment {
     double x0, y0, x1, y1;
 };
 
-double segment_distance(const Segment& s, double x, double y) {
+// The squared distance from a point to a segment.
+double segment_distance2(const Segment& s, double x, double y) {
     double dx = s.x1 - s.x0, dy = s.y1 - s.y0;
     double len2 = dx * dx + dy * dy;
     double u = len2 > 0 ? std::clamp(((x - s.x0) * dx + (y - s.y0) * dy) / len2, 0.0, 1.0) : 0;
     double px = s.x0 + u * dx - x, py = s.y0 + u * dy - y;
-    return std::sqrt(px * px + py * py);
+    return px * px + py * py;
 }
 
 void blend(uint8_t* p, double r, double g, double b, double a) {
@@ -420,14 +500,17 @@ void logo_frame(double t, double seconds, const std::vector<Segment>& flake,
     double fade = std::min({1.0, t / 1.2, (seconds - t) / 1.2});
     if (fade <= 0) return;
     double turn = 0.15 * t; // a slow turn while it shows
+    const double ct = std::cos(turn), st = std::sin(turn);
     for (int y = 40; y < 260; ++y)
         for (int x = 100; x < 300; ++x) {
             double rx = x - MOVIE_W / 2.0, ry = y - (MOVIE_H / 2.0 - 10);
-            double qx = MOVIE_W / 2.0 + rx * std::cos(turn) - ry * std::sin(turn);
-            double qy = MOVIE_H / 2.0 - 10 + rx * std::sin(turn) + ry * std::cos(turn);
-            double d = 1e9;
+            double qx = MOVIE_W / 2.0 + rx * ct - ry * st;
+            double qy = MOVIE_H / 2.0 - 10 + rx * st + ry * ct;
+            // The nearest segment by squared distance, then one root: the same distance.
+            double d2 = 1e18;
             for (const Segment& s : flake)
-                d = std::min(d, segment_distance(s, qx, qy));
+                d2 = std::min(d2, segment_distance2(s, qx, qy));
+            double d = std::sqrt(d2);
             double ring = std::fabs(std::sqrt(rx * rx + ry * ry) - 96);
             double a = std::clamp(2.6 - d, 0.0, 1.0);
             double a2 = std::clamp(1.3 - ring, 0.0, 1.0) * 0.6;
@@ -483,9 +566,13 @@ void snowfall_frame(double t, double seconds, const std::vector<uint8_t>& ground
                           a);
             }
     }
+    if (fade >= 1) return;
+    uint8_t faded[256]; // every value once rather than every byte of the frame
+    for (int v = 0; v < 256; ++v)
+        faded[v] = static_cast<uint8_t>(std::lround(v * fade));
     for (size_t i = 0; i < f->size(); i += 4)
         for (int c = 0; c < 3; ++c)
-            (*f)[i + c] = static_cast<uint8_t>(std::lround((*f)[i + c] * fade));
+            (*f)[i + c] = faded[(*f)[i + c]];
 }
 
 // The movie's sound: the start of a tune faded out, or a chime for the logo.
@@ -502,7 +589,7 @@ std::vector<float> movie_sound(const std::string& kind, double seconds, const Re
         }
     } else if (kind == "logo") {
         for (double hz : {1318.5, 1975.5})
-            render_note(BELL, hz, 1.0, &s, static_cast<size_t>(0.6 * RATE), n, 0.3, 0.3);
+            render_note(BELL, hz, 1.0, &s, static_cast<size_t>(0.6 * RATE), n, 0.3, 0.3, RATE);
     }
     return s;
 }
@@ -538,25 +625,199 @@ bool up_to_date(const std::string& out, const std::vector<std::string>& sources)
     return true;
 }
 
-} // namespace
+// The music is rendered at 22.05 kHz and encoded at 96 kbit/s with LAME's quickest search:
+// the pieces are soft synthesised tones with little above 10 kHz, the mixer resamples any
+// rate, and 44.1 kHz or the slower searches cost most of the game folder's build for no
+// difference one hears. The movies' short sound keeps 44.1 kHz at 128 kbit/s.
+constexpr int MUSIC_RATE = 22050;
+const std::vector<std::string> MUSIC_MP3 = {"-c:a", "libmp3lame",         "-b:a",
+                                            "96k",  "-compression_level", "9"};
+const std::vector<std::string> MOVIE_MP3 = {"-c:a", "libmp3lame",         "-b:a",
+                                            "128k", "-compression_level", "9"};
 
-int render_tune_file(const std::string& path, RenderedTune* out, std::string* error, bool no_loop) {
+// One job's scratch folder, removed when the job ends, so that jobs running at the same
+// time never share a file.
+struct Scratch {
+    std::string dir;
+    Scratch() {
+        char tmpl[] = "/tmp/orvinel_sound_XXXXXX";
+        if (mkdtemp(tmpl)) dir = tmpl;
+    }
+    ~Scratch() {
+        std::error_code ec;
+        if (!dir.empty()) fs::remove_all(dir, ec);
+    }
+};
+
+// The wave goes to the encoder through a pipe: no file of a few megabytes a piece.
+bool encode_tune(const RenderedTune& tune, const std::string& out, std::string* err) {
+    const std::string wav = wav_bytes(tune.samples, tune.rate);
+    std::vector<std::string> a = ffmpeg_args();
+    a.insert(a.end(), {"-f", "wav", "-i", "pipe:0"});
+    a.insert(a.end(), MUSIC_MP3.begin(), MUSIC_MP3.end());
+    a.insert(a.end(), {"-f", "mp3", out});
+    return run_program(
+        a, [&](int fd) { return write_fd(fd, wav.data(), wav.size()); }, err);
+}
+
+// Two tunes encoded by one encoder run, which saves the encoder's start-up once a piece.
+bool encode_tunes(const RenderedTune& first, const std::string& first_out,
+                  const RenderedTune& second, const std::string& second_out, const std::string& tmp,
+                  std::string* err) {
+    const std::string wav1 = tmp + "/first.wav", wav2 = tmp + "/second.wav";
+    if (!write_wav(wav1, first.samples, first.rate, err) ||
+        !write_wav(wav2, second.samples, second.rate, err))
+        return false;
+    std::vector<std::string> a = ffmpeg_args();
+    a.insert(a.end(), {"-i", wav1, "-i", wav2});
+    for (const auto& [input, out] : {std::pair{"0:a", first_out}, std::pair{"1:a", second_out}}) {
+        a.insert(a.end(), {"-map", input});
+        a.insert(a.end(), MUSIC_MP3.begin(), MUSIC_MP3.end());
+        a.insert(a.end(), {"-f", "mp3", out});
+    }
+    return run_program(a, {}, err);
+}
+
+bool make_sox(const Recipe& r, const std::string& out, std::string* err) {
+    std::vector<std::string> a = {"sox", "-R", "-n", "-r", "22050", "-c", "1", "-b", "16", out};
+    a.insert(a.end(), r.args.begin(), r.args.end());
+    return run_program(a, {}, err);
+}
+
+bool make_voice(const Recipe& r, const std::string& out, const std::string& tmp, std::string* err) {
+    std::string text;
+    for (size_t i = 2; i < r.args.size(); ++i)
+        text += (i > 2 ? " " : "") + r.args[i];
+    std::string raw = tmp + "/voice.wav";
+    return run_program({"espeak-ng", "-v", "en", "-s", r.args[0], "-p", r.args[1], "-w", raw, text},
+                       {}, err) &&
+           run_program(
+               {"sox", "-R", raw, "-r", "22050", "-c", "1", "-b", "16", out, "gain", "-n", "-3"},
+               {}, err);
+}
+
+bool make_movie(const Recipe& r, const std::string& sound_dir, const std::string& out,
+                const std::string& tmp, std::string* err) {
+    const double seconds = std::atof(r.args[1].c_str());
+    RenderedTune tune;
+    const bool have_tune = r.args.size() > 2;
+    if (have_tune && !render_tune_file(sound_dir + "/" + r.args[2], &tune, err)) return false;
+    const std::string wav = tmp + "/movie.wav";
+    if (!write_wav(wav, movie_sound(r.args[0], seconds, have_tune ? &tune : nullptr), RATE, err))
+        return false;
+    std::vector<std::string> a = ffmpeg_args();
+    a.insert(a.end(), {"-f", "rawvideo", "-pix_fmt", "bgra", "-s",
+                       std::to_string(MOVIE_W) + "x" + std::to_string(MOVIE_H), "-r",
+                       std::to_string(MOVIE_FPS), "-i", "pipe:0", "-i", wav, "-c:v", "mpeg4",
+                       "-q:v", "3", "-pix_fmt", "yuv420p",
+                       // One encoder thread: the jobs run side by side already, and the
+                       // encoder's slices follow its thread count, which would make the
+                       // movie depend on the CPUs of the machine that built it.
+                       "-threads", "1"});
+    a.insert(a.end(), MOVIE_MP3.begin(), MOVIE_MP3.end());
+    a.insert(a.end(), {"-shortest", "-f", "avi", out});
+    const std::string kind = r.args[0];
+    const int frames = static_cast<int>(seconds * MOVIE_FPS);
+    return run_program(
+        a,
+        [&](int fd) {
+            std::vector<uint8_t> f(static_cast<size_t>(MOVIE_W) * MOVIE_H * 4);
+            const std::vector<Segment> flake = snowflake_shape();
+            const std::vector<uint8_t> ground = night_ground();
+            for (int i = 0; i < frames; ++i) {
+                double t = double(i) / MOVIE_FPS;
+                if (kind == "logo")
+                    logo_frame(t, seconds, flake, &f);
+                else
+                    snowfall_frame(t, seconds, ground, &f);
+                if (!write_fd(fd, f.data(), f.size())) return false;
+            }
+            return true;
+        },
+        err);
+}
+
+// The recipe's arguments, checked before anything is built. Empty when they are fine.
+std::string recipe_problem(const Recipe& r) {
+    if (r.kind == "sox") return "";
+    if (r.kind == "voice") return r.args.size() < 3 ? "voice wants SPEED PITCH TEXT" : "";
+    if (r.kind == "tune") {
+        const bool bad =
+            r.args.empty() || r.args.size() > 2 || (r.args.size() == 2 && r.args[1] != "noloop");
+        return bad ? "tune wants a tune file [noloop]" : "";
+    }
+    if (r.kind == "movie") {
+        const double seconds = r.args.size() >= 2 ? std::atof(r.args[1].c_str()) : 0;
+        const bool bad = r.args.size() < 2 || r.args.size() > 3 ||
+                         (r.args[0] != "logo" && r.args[0] != "snowfall") || !(seconds > 0) ||
+                         seconds > 120;
+        return bad ? "movie wants logo|snowfall SECONDS [TUNE]" : "";
+    }
+    return "unknown recipe '" + r.kind + "' (sox, voice, tune or movie)";
+}
+
+// Seconds of music in a tune file, for ordering the jobs; 0 when it does not read.
+double tune_seconds(const std::string& path) {
     Tune tune;
-    if (!parse_tune(path, &tune, error)) return 0;
-    if (no_loop) tune.loop = false;
-    render(tune, out);
+    std::string ignored;
+    if (!parse_tune(path, &tune, &ignored)) return 0;
+    return tune.voices[0].cursor * 60.0 / tune.tempo;
+}
+
+int usable_cpus() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
     return 1;
 }
 
-int build_sounds(const std::string& content_dir, const std::string& game_dir, std::string* error) {
-    std::string sound_dir = (fs::path(content_dir) / "sound").string();
-    std::string recipes_path = (fs::path(sound_dir) / "sounds.txt").string();
+} // namespace
+
+int render_tune_file(const std::string& path, RenderedTune* out, std::string* error, bool no_loop,
+                     int rate) {
+    if (rate < 8000 || rate > 192000) {
+        *error = path + ": cannot render at " + std::to_string(rate) + " Hz";
+        return 0;
+    }
+    Tune tune;
+    if (!parse_tune(path, &tune, error)) return 0;
+    Mix m;
+    mix(tune, rate, &m);
+    finish(std::move(m), tune.loop && !no_loop, out);
+    return 1;
+}
+
+int render_tune_versions(const std::string& path, RenderedTune* looping, RenderedTune* no_loop,
+                         std::string* error, int rate) {
+    if (rate < 8000 || rate > 192000) {
+        *error = path + ": cannot render at " + std::to_string(rate) + " Hz";
+        return 0;
+    }
+    Tune tune;
+    if (!parse_tune(path, &tune, error)) return 0;
+    Mix m;
+    mix(tune, rate, &m);
+    if (tune.loop) {
+        finish(m, true, looping);
+        finish(std::move(m), false, no_loop);
+    } else {
+        finish(std::move(m), false, no_loop);
+        *looping = *no_loop;
+    }
+    return 1;
+}
+
+int plan_sound_jobs(const std::string& content_dir, const std::string& game_dir,
+                    std::vector<SoundJob>* jobs, std::string* error) {
+    const std::string sound_dir = (fs::path(content_dir) / "sound").string();
+    const std::string recipes_path = (fs::path(sound_dir) / "sounds.txt").string();
     std::ifstream in(recipes_path);
     if (!in) {
         *error = recipes_path + ": cannot read";
         return 0;
     }
     std::vector<Recipe> recipes;
+    std::map<std::string, int> made_by; // output, case folded -> its line
     std::string line;
     int number = 0;
     while (std::getline(in, line)) {
@@ -574,123 +835,175 @@ int build_sounds(const std::string& content_dir, const std::string& game_dir, st
         }
         while (words >> w)
             r.args.push_back(w);
+        // Jobs run side by side, so two lines making one file would write it at once; the
+        // game finds its files whatever their case, so "se\A.WAV" and "se\a.wav" are one.
+        std::string key = r.output;
+        for (char& c : key)
+            c = c == '/' ? '\\' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (auto [it, fresh] = made_by.emplace(key, number); !fresh) {
+            *error = recipes_path + ":" + std::to_string(number) + ": " + r.output +
+                     " is made by line " + std::to_string(it->second) + " already";
+            return 0;
+        }
+        const std::string problem = recipe_problem(r);
+        if (!problem.empty()) {
+            *error = recipes_path + ":" + std::to_string(number) + ": " + problem;
+            return 0;
+        }
         recipes.push_back(r);
     }
 
-    char tmpl[] = "/tmp/orvinel_sound_XXXXXX";
-    if (!mkdtemp(tmpl)) {
-        *error = "cannot make a temporary folder";
-        return 0;
-    }
-    std::string tmp = tmpl;
-    int ok = 1;
+    std::vector<SoundJob> planned;
+    // A tune's looping and no-loop versions differ only after the notes are mixed, so when
+    // both are to be made they are one job with one render.
+    struct Open {
+        size_t job;
+        std::string out, where;
+        bool no_loop;
+    };
+    std::map<std::string, Open> tune_job; // tune file -> its job with one version so far
     for (const Recipe& r : recipes) {
-        std::string where = recipes_path + ":" + std::to_string(r.line) + ": ";
-        std::string out = host_of(game_dir, r.output);
+        const std::string where = recipes_path + ":" + std::to_string(r.line) + ": ";
+        const std::string out = host_of(game_dir, r.output);
         std::vector<std::string> sources = {recipes_path};
-        if (r.kind == "tune")
-            sources.push_back((fs::path(sound_dir) / (r.args.empty() ? "" : r.args[0])).string());
+        if (r.kind == "tune") sources.push_back((fs::path(sound_dir) / r.args[0]).string());
         if (r.kind == "movie" && r.args.size() > 2)
             sources.push_back((fs::path(sound_dir) / r.args[2]).string());
         if (up_to_date(out, sources)) continue;
-        std::error_code ec;
-        fs::create_directories(fs::path(out).parent_path(), ec);
-        std::string err;
-        bool done = false;
-        if (r.kind == "sox") {
-            std::vector<std::string> a = {"sox", "-n", "-r", "22050", "-c", "1", "-b", "16", out};
-            a.insert(a.end(), r.args.begin(), r.args.end());
-            done = run_program(a, {}, &err);
-        } else if (r.kind == "voice") {
-            if (r.args.size() < 3) {
-                err = "voice wants SPEED PITCH TEXT";
-            } else {
-                std::string text;
-                for (size_t i = 2; i < r.args.size(); ++i)
-                    text += (i > 2 ? " " : "") + r.args[i];
-                std::string raw = tmp + "/voice.wav";
-                done = run_program({"espeak-ng", "-v", "en", "-s", r.args[0], "-p", r.args[1], "-w",
-                                    raw, text},
-                                   {}, &err) &&
-                       run_program({"sox", raw, "-r", "22050", "-c", "1", "-b", "16", out, "gain",
-                                    "-n", "-3"},
-                                   {}, &err);
-            }
-        } else if (r.kind == "tune") {
-            RenderedTune tune;
-            std::string wav = tmp + "/tune.wav";
-            bool no_loop = r.args.size() == 2 && r.args[1] == "noloop";
-            if (r.args.empty() || r.args.size() > 2 || (r.args.size() == 2 && !no_loop)) {
-                err = "tune wants a tune file [noloop]";
-            } else if (render_tune_file(sound_dir + "/" + r.args[0], &tune, &err, no_loop) &&
-                       write_wav(wav, tune.samples, &err)) {
-                std::vector<std::string> a = ffmpeg_args();
-                a.insert(a.end(),
-                         {"-i", wav, "-c:a", "libmp3lame", "-b:a", "160k", "-f", "mp3", out});
-                done = run_program(a, {}, &err);
-            }
-        } else if (r.kind == "movie") {
-            double seconds = r.args.size() >= 2 ? std::atof(r.args[1].c_str()) : 0;
-            if (r.args.size() < 2 || (r.args[0] != "logo" && r.args[0] != "snowfall") ||
-                seconds <= 0 || seconds > 120) {
-                err = "movie wants logo|snowfall SECONDS [TUNE]";
-            } else {
-                RenderedTune tune;
-                bool have_tune = r.args.size() > 2;
-                if (!have_tune || render_tune_file(sound_dir + "/" + r.args[2], &tune, &err)) {
-                    std::string wav = tmp + "/movie.wav";
-                    if (write_wav(wav, movie_sound(r.args[0], seconds, have_tune ? &tune : nullptr),
-                                  &err)) {
-                        std::vector<std::string> a = ffmpeg_args();
-                        a.insert(
-                            a.end(),
-                            {"-f",        "rawvideo",
-                             "-pix_fmt",  "bgra",
-                             "-s",        std::to_string(MOVIE_W) + "x" + std::to_string(MOVIE_H),
-                             "-r",        std::to_string(MOVIE_FPS),
-                             "-i",        "pipe:0",
-                             "-i",        wav,
-                             "-c:v",      "mpeg4",
-                             "-q:v",      "3",
-                             "-pix_fmt",  "yuv420p",
-                             "-c:a",      "libmp3lame",
-                             "-b:a",      "128k",
-                             "-shortest", "-f",
-                             "avi",       out});
-                        std::string kind = r.args[0];
-                        int frames = static_cast<int>(seconds * MOVIE_FPS);
-                        done = run_program(
-                            a,
-                            [&](int fd) {
-                                std::vector<uint8_t> f(static_cast<size_t>(MOVIE_W) * MOVIE_H * 4);
-                                const std::vector<Segment> flake = snowflake_shape();
-                                const std::vector<uint8_t> ground = night_ground();
-                                for (int i = 0; i < frames; ++i) {
-                                    double t = double(i) / MOVIE_FPS;
-                                    if (kind == "logo")
-                                        logo_frame(t, seconds, flake, &f);
-                                    else
-                                        snowfall_frame(t, seconds, ground, &f);
-                                    if (!write_fd(fd, f.data(), f.size())) return false;
-                                }
-                                return true;
-                            },
-                            &err);
+
+        SoundJob job;
+        job.line = r.line;
+        job.outputs = {r.output};
+        if (r.kind == "tune") {
+            const std::string tune_path = sources[1];
+            const bool no_loop = r.args.size() == 2;
+            auto pair = tune_job.find(tune_path);
+            if (pair != tune_job.end()) {
+                const Open first = pair->second;
+                tune_job.erase(pair);
+                SoundJob& both = planned[first.job];
+                both.outputs.push_back(r.output);
+                both.cost += tune_seconds(tune_path);
+                const std::string first_out = first.out, first_where = first.where;
+                const bool first_no_loop = first.no_loop;
+                both.run = [tune_path, first_out, first_where, first_no_loop, out,
+                            no_loop](std::string* error) {
+                    Scratch tmp;
+                    RenderedTune looping, ringing;
+                    std::string err;
+                    if (tmp.dir.empty()) {
+                        *error = first_where + "cannot make a temporary folder";
+                        return 0;
                     }
-                }
+                    if (!render_tune_versions(tune_path, &looping, &ringing, &err, MUSIC_RATE) ||
+                        !encode_tunes(first_no_loop ? ringing : looping, first_out,
+                                      no_loop ? ringing : looping, out, tmp.dir, &err)) {
+                        *error = first_where + err;
+                        return 0;
+                    }
+                    return 1;
+                };
+                continue;
             }
+            tune_job[tune_path] = Open{planned.size(), out, where, no_loop};
+            job.cost = 2 * tune_seconds(tune_path);
+            job.run = [tune_path, out, where, no_loop](std::string* error) {
+                RenderedTune tune;
+                std::string err;
+                if (!render_tune_file(tune_path, &tune, &err, no_loop, MUSIC_RATE) ||
+                    !encode_tune(tune, out, &err)) {
+                    *error = where + err;
+                    return 0;
+                }
+                return 1;
+            };
         } else {
-            err = "unknown recipe '" + r.kind + "' (sox, voice, tune or movie)";
+            job.cost = r.kind == "movie" ? 2 * std::atof(r.args[1].c_str()) : 0.2;
+            job.run = [r, sound_dir, out, where](std::string* error) {
+                Scratch tmp;
+                std::string err;
+                bool done = false;
+                if (tmp.dir.empty())
+                    err = "cannot make a temporary folder";
+                else if (r.kind == "sox")
+                    done = make_sox(r, out, &err);
+                else if (r.kind == "voice")
+                    done = make_voice(r, out, tmp.dir, &err);
+                else
+                    done = make_movie(r, sound_dir, out, tmp.dir, &err);
+                if (!done) *error = where + err;
+                return done ? 1 : 0;
+            };
         }
-        if (!done) {
-            *error = where + err;
-            fs::remove(out, ec); // no half-made file stays to look up to date
-            ok = 0;
-            break;
-        }
-        std::printf("sound: %s\n", r.output.c_str());
+        planned.push_back(std::move(job));
     }
-    std::error_code ec;
-    fs::remove_all(tmp, ec);
-    return ok;
+    // Every job makes its outputs' folders first, and no half-made file stays behind to
+    // look up to date.
+    for (SoundJob& job : planned) {
+        std::vector<std::string> outs;
+        for (const std::string& o : job.outputs)
+            outs.push_back(host_of(game_dir, o));
+        job.run = [outs, run = std::move(job.run)](std::string* error) {
+            std::error_code ec;
+            for (const std::string& o : outs)
+                fs::create_directories(fs::path(o).parent_path(), ec);
+            if (run(error)) return 1;
+            for (const std::string& o : outs)
+                fs::remove(o, ec);
+            return 0;
+        };
+    }
+    // The longest first, so that the short ones fill the workers around them at the end.
+    std::stable_sort(planned.begin(), planned.end(),
+                     [](const SoundJob& a, const SoundJob& b) { return a.cost > b.cost; });
+    for (SoundJob& job : planned)
+        jobs->push_back(std::move(job));
+    return 1;
+}
+
+int build_sounds(const std::string& content_dir, const std::string& game_dir, std::string* error,
+                 int workers) {
+    std::vector<SoundJob> jobs;
+    if (!plan_sound_jobs(content_dir, game_dir, &jobs, error)) return 0;
+    if (workers <= 0) workers = usable_cpus();
+    workers = std::max(1, std::min<int>(workers, static_cast<int>(jobs.size())));
+
+    // Threads rather than processes: a job is a render in memory and a program or two.
+    // After a failure no new job starts; the one of the earliest recipe line is reported.
+    std::mutex lock;
+    size_t next = 0;
+    int failed_line = 0;
+    std::string failure;
+    auto work = [&] {
+        for (;;) {
+            size_t mine;
+            {
+                std::lock_guard<std::mutex> hold(lock);
+                if (next >= jobs.size() || failed_line) return;
+                mine = next++;
+            }
+            std::string err;
+            const int ok = jobs[mine].run(&err);
+            std::lock_guard<std::mutex> hold(lock);
+            if (ok) {
+                for (const std::string& o : jobs[mine].outputs)
+                    std::printf("sound: %s\n", o.c_str());
+                std::fflush(stdout);
+            } else if (!failed_line || jobs[mine].line < failed_line) {
+                failed_line = jobs[mine].line;
+                failure = err;
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int i = 1; i < workers; ++i)
+        threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads)
+        t.join();
+    if (failed_line) {
+        *error = failure;
+        return 0;
+    }
+    return 1;
 }

@@ -105,6 +105,8 @@ TEST_F(SoundBuildTest, RecipesBuildOnceAndMistakesStopTheBuild) {
         {"sox ..\\outside.WAV synth 1 sine 440\n", "sounds.txt:1: an output game path"},
         {"sox se\\bad.WAV synth 1 nosuchwave\n", "sounds.txt:1: failed: sox"},
         {"movie mv\\X.OVL spiral 3\n", "sounds.txt:1: movie wants"},
+        {"sox se\\a.WAV synth 0.1 sine 440\nsox se/A.wav synth 0.1 sine 440\n",
+         "sounds.txt:2: se/A.wav is made by line 1 already"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -115,6 +117,76 @@ TEST_F(SoundBuildTest, RecipesBuildOnceAndMistakesStopTheBuild) {
     }
     EXPECT_FALSE(fs::exists(dir / "outside.WAV"));
     EXPECT_FALSE(fs::exists(dir / "game/se/bad.WAV")) << "no half-made output is left";
+}
+
+TEST_F(SoundBuildTest, BothVersionsOfATuneComeFromOneRender) {
+    // A bell rings past the end: the looping version carries it over the start, the
+    // no-loop version lets it ring out after the last bar.
+    const std::string notes = "tempo 60\nbeats 2\nvoice v bell 0.5 0\nv -:1 A4:1 |\n";
+    for (const std::string& tune : {"loop\n" + notes, notes})
+        for (int rate : {44100, 22050}) {
+            SCOPED_TRACE(tune + " at " + std::to_string(rate));
+            Put("t.tune", tune);
+            const std::string path = (dir / "t.tune").string();
+            RenderedTune looping, ringing, alone_looping, alone_ringing;
+            std::string error;
+            ASSERT_EQ(render_tune_versions(path, &looping, &ringing, &error, rate), 1) << error;
+            ASSERT_EQ(render_tune_file(path, &alone_looping, &error, false, rate), 1) << error;
+            ASSERT_EQ(render_tune_file(path, &alone_ringing, &error, true, rate), 1) << error;
+            EXPECT_EQ(looping.samples, alone_looping.samples);
+            EXPECT_EQ(ringing.samples, alone_ringing.samples);
+            EXPECT_EQ(looping.loop, alone_looping.loop);
+            EXPECT_EQ(ringing.loop, 0);
+            EXPECT_EQ(looping.rate, rate);
+            EXPECT_EQ(ringing.rate, rate);
+            const size_t bars = size_t(2 * rate * 2);
+            if (looping.loop) {
+                EXPECT_EQ(looping.samples.size(), bars);
+                EXPECT_GT(ringing.samples.size(), bars + size_t(rate)) << "the bell rings out";
+            }
+            // The pitch at either rate: A4 in the second second, two sign changes a period.
+            int changes = 0;
+            for (size_t i = size_t(rate) * 2 + 2; i < size_t(rate) * 4; i += 2)
+                changes += (ringing.samples[i - 2] < 0) != (ringing.samples[i] < 0);
+            EXPECT_NEAR(changes, 880, 30);
+        }
+    RenderedTune a, b;
+    std::string error;
+    EXPECT_EQ(render_tune_versions((dir / "t.tune").string(), &a, &b, &error, 100), 0);
+    EXPECT_NE(error.find("cannot render at 100 Hz"), std::string::npos) << error;
+}
+
+TEST_F(SoundBuildTest, TunePairsAndNoiseBuildRepeatablyAndOnlyWhatIsMissing) {
+    Put("content/sound/sounds.txt", "sox   se\\wind_l.WAV  synth 0.3 brownnoise gain -n -4\n"
+                                    "tune  bgm\\bgm01adx.mp3   one.tune\n"
+                                    "tune  bgm\\bgm01nadx.mp3  one.tune noloop\n"
+                                    "tune  bgm\\bgm02adx.mp3   two.tune\n");
+    Put("content/sound/one.tune", "tempo 120\nbeats 2\nloop\nvoice v bell 0.4 0\nv E5:1 A5:1 |\n");
+    Put("content/sound/two.tune", "tempo 120\nbeats 2\nloop\nvoice v pad 0.4 0\nv A3:2 |\n");
+    std::string error;
+    ASSERT_EQ(build_sounds((dir / "content").string(), (dir / "game").string(), &error, 2), 1)
+        << error;
+    const fs::path game = dir / "game";
+    for (const char* out : {"bgm/bgm01adx.mp3", "bgm/bgm01nadx.mp3", "bgm/bgm02adx.mp3"})
+        EXPECT_GT(fs::file_size(game / out), 1000u) << out;
+    // The versions differ: the no-loop one rings out past the loop's one second.
+    EXPECT_GT(fs::file_size(game / "bgm/bgm01nadx.mp3"), fs::file_size(game / "bgm/bgm01adx.mp3"));
+    const std::string noise = file_bytes(game / "se/wind_l.WAV");
+    const std::string ringing = file_bytes(game / "bgm/bgm01nadx.mp3");
+
+    // One version of the pair gone: only it is made again, the same bytes as before, and
+    // the noise comes out the same on another run.
+    const auto looping_time = fs::last_write_time(game / "bgm/bgm01adx.mp3");
+    fs::remove(game / "bgm/bgm01nadx.mp3");
+    fs::remove(game / "se/wind_l.WAV");
+    ASSERT_EQ(build_sounds((dir / "content").string(), game.string(), &error, 1), 1) << error;
+    EXPECT_EQ(fs::last_write_time(game / "bgm/bgm01adx.mp3"), looping_time);
+    EXPECT_EQ(file_bytes(game / "bgm/bgm01nadx.mp3"), ringing);
+    EXPECT_EQ(file_bytes(game / "se/wind_l.WAV"), noise);
+
+    std::vector<SoundJob> jobs;
+    ASSERT_EQ(plan_sound_jobs((dir / "content").string(), game.string(), &jobs, &error), 1);
+    EXPECT_TRUE(jobs.empty()) << "nothing is left to make";
 }
 
 }  // namespace

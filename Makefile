@@ -32,6 +32,7 @@ bench: configure
 asan: deps
 	cmake --preset asan
 	cmake --build build-asan -j $(JOBS)
+	cmake --build build-asan --target game-data -j $(JOBS)
 	ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
 fuzz: deps

@@ -12,7 +12,7 @@ trap 'rm -rf "$tmp"' EXIT
 fail() { echo "art_scenes: $*" >&2; exit 1; }
 
 [ -x "$runner" ] || fail "the play runner was not built ($runner)"
-[ -d "$game/MACRO" ] || fail "the game folder was not built ($game; make game-data)"
+[ -d "$game/MACRO" ] || { echo "art_scenes: $game not built (make game-data), skipped"; exit 77; }
 
 # Clicks every 250 ms at one point: outside a choice they advance the text, at a choice they
 # take the row under the point (rows start at y 200, 37 pixels apart).

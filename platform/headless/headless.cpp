@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/audio/mixer.h"
+#include "platform/audio/wav_header.h"
 #include "platform/backend.h"
 
 namespace plat::detail {
@@ -104,33 +105,13 @@ void schedule(std::vector<Event>& events, uint64_t* seq, Event e) {
 // ---------------------------------------------------------------------------------------
 // The WAV file of --audio-out
 
-void put_le(uint8_t* p, uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i)
-        p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-void wav_header(uint8_t* h, uint32_t data_bytes) {
-    std::memcpy(h, "RIFF", 4);
-    put_le(h + 4, 36 + data_bytes, 4);
-    std::memcpy(h + 8, "WAVEfmt ", 8);
-    put_le(h + 16, 16, 4); // format chunk size
-    put_le(h + 20, 1, 2);  // PCM
-    put_le(h + 22, MIX_CHANNELS, 2);
-    put_le(h + 24, MIX_RATE, 4);
-    put_le(h + 28, MIX_RATE * MIX_CHANNELS * 2, 4); // bytes per second
-    put_le(h + 32, MIX_CHANNELS * 2, 2);            // block align
-    put_le(h + 34, 16, 2);                          // bits per sample
-    std::memcpy(h + 36, "data", 4);
-    put_le(h + 40, data_bytes, 4);
-}
-
 // The RIFF sizes are 32-bit: the data stops growing short of that.
 constexpr uint64_t k_wav_data_limit = 0xFFFFFFFFull - 64;
 
 void wav_close() {
     if (!g.wav) return;
-    uint8_t h[44];
-    wav_header(h, static_cast<uint32_t>(g.wav_bytes));
+    uint8_t h[WAV_HEADER_SIZE];
+    write_wav_header(h, MIX_CHANNELS, MIX_RATE, static_cast<uint32_t>(g.wav_bytes));
     std::fseek(g.wav, 0, SEEK_SET);
     std::fwrite(h, 1, sizeof h, g.wav);
     if (std::fclose(g.wav) != 0)
@@ -153,7 +134,9 @@ void pull_audio() {
                 // Samples are written little-endian whatever the host.
                 uint8_t le[sizeof buf];
                 for (int i = 0; i < frames * MIX_CHANNELS; ++i) {
-                    put_le(le + 2 * i, static_cast<uint16_t>(buf[i]), 2);
+                    const uint16_t v = static_cast<uint16_t>(buf[i]);
+                    le[2 * i] = static_cast<uint8_t>(v);
+                    le[2 * i + 1] = static_cast<uint8_t>(v >> 8);
                 }
                 std::fwrite(le, 1, bytes, g.wav);
                 g.wav_bytes += bytes;
@@ -447,8 +430,8 @@ int h_init(const Options& options) {
             std::fprintf(stderr, "audio-out: cannot write %s\n", g.wav_path.c_str());
             return 0;
         }
-        uint8_t h[44];
-        wav_header(h, 0);
+        uint8_t h[WAV_HEADER_SIZE];
+        write_wav_header(h, MIX_CHANNELS, MIX_RATE, 0);
         std::fwrite(h, 1, sizeof h, g.wav);
     }
     advance(0); // events at time 0

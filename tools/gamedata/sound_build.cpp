@@ -1,4 +1,5 @@
 #include "tools/gamedata/sound_build.h"
+#include "platform/audio/wav_header.h"
 
 #include <fcntl.h>
 #include <sched.h>
@@ -107,27 +108,12 @@ std::vector<std::string> ffmpeg_args() {
 // ---------------------------------------------------------------------------------------
 // WAV output
 
-void put_le(std::string* s, uint32_t v, int n) {
-    for (int i = 0; i < n; ++i)
-        s->push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-
 // The samples as a 16-bit stereo RIFF wave at `rate` frames a second.
 std::string wav_bytes(const std::vector<float>& stereo, int rate) {
-    std::string out = "RIFF";
     uint32_t data = static_cast<uint32_t>(stereo.size() * 2);
-    out.reserve(44 + data);
-    put_le(&out, 36 + data, 4);
-    out += "WAVEfmt ";
-    put_le(&out, 16, 4);
-    put_le(&out, 1, 2);
-    put_le(&out, 2, 2);
-    put_le(&out, rate, 4);
-    put_le(&out, rate * 4, 4);
-    put_le(&out, 4, 2);
-    put_le(&out, 16, 2);
-    out += "data";
-    put_le(&out, data, 4);
+    std::string out(plat::WAV_HEADER_SIZE, '\0');
+    out.reserve(plat::WAV_HEADER_SIZE + data);
+    plat::write_wav_header(reinterpret_cast<uint8_t*>(out.data()), 2, rate, data);
     size_t at = out.size();
     out.resize(at + data);
     for (float v : stereo) {

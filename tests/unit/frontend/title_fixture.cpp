@@ -1,4 +1,5 @@
 #include "title_fixture.h"
+#include "tests/unit/solid_pictures.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -90,30 +91,8 @@ void rec_clear_list() {
 
 // A set of solid pictures, one per colour, all w x h.
 void write_solid_set(const char* base, int w, int h, const std::vector<uint32_t>& colours) {
-    std::vector<std::vector<uint8_t>> pixels;
-    std::vector<PictureImage> images;
-    for (uint32_t c : colours) {
-        std::vector<uint8_t> p(static_cast<size_t>(w) * h * 4);
-        for (size_t i = 0; i < p.size(); i += 4) {
-            p[i] = c & 0xFF;
-            p[i + 1] = (c >> 8) & 0xFF;
-            p[i + 2] = (c >> 16) & 0xFF;
-            p[i + 3] = 0xFF;
-        }
-        pixels.push_back(std::move(p));
-    }
-    for (const auto& p : pixels) {
-        PictureImage im;
-        im.width = w;
-        im.height = h;
-        im.bits = 32;
-        im.type = PIC_OPAQUE;
-        im.pixels = p.data();
-        images.push_back(im);
-    }
     std::string error;
-    ASSERT_TRUE(write_picture_files(base, images.data(), static_cast<int>(images.size()), &error))
-        << error;
+    ASSERT_TRUE(write_solid_pictures(base, w, h, colours, false, &error)) << error;
 }
 
 void write_fixture_pictures() {

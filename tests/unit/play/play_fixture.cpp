@@ -1,4 +1,5 @@
 #include "tests/unit/play/play_fixture.h"
+#include "tests/unit/solid_pictures.h"
 
 #include <stdlib.h>
 
@@ -79,32 +80,8 @@ void PlayTest::write_pictures(const std::string& base, int w, int h,
         if (c == '\\') c = '/';
     }
     std::filesystem::create_directories(std::filesystem::path(dir_ + "/" + host).parent_path());
-    std::vector<std::vector<uint8_t>> pixels;
-    std::vector<PictureImage> images;
-    for (uint32_t c : colours) {
-        std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
-        for (size_t i = 0; i < px.size(); i += 4) {
-            px[i] = c & 0xFF;
-            px[i + 1] = (c >> 8) & 0xFF;
-            px[i + 2] = (c >> 16) & 0xFF;
-            px[i + 3] = 0xFF;
-        }
-        pixels.push_back(std::move(px));
-    }
-    for (const auto& px : pixels) {
-        PictureImage im;
-        im.width = w;
-        im.height = h;
-        im.bits = 32;
-        im.type = alpha ? PIC_ALPHA : PIC_OPAQUE;
-        im.pixels = px.data();
-        images.push_back(im);
-    }
     std::string error;
-    ASSERT_EQ(
-        write_picture_files(base.c_str(), images.data(), static_cast<int>(images.size()), &error),
-        1)
-        << error;
+    ASSERT_EQ(write_solid_pictures(base.c_str(), w, h, colours, alpha != 0, &error), 1) << error;
 }
 
 void PlayTest::run_for(PlayScreen& ps, uint32_t ms) {

@@ -26,7 +26,7 @@ function(orv_module)
 endfunction()
 
 # Every library of the game, for tools, tests and benchmarks that may touch any of them.
-set(ORV_ALL_LIBS game_extras game_frontend game_save game_play game_scene game_script
+set(ORV_ALL_LIBS game_extras game_frontend game_menus game_play game_scene game_script
     game_state newlib a_lib platform CACHE INTERNAL "")
 
 # orv_unit_test(NAME <name> SOURCES <files>... LIBS <targets>...)

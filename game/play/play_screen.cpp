@@ -13,7 +13,7 @@
 #include "game/play/log_viewer.h"
 #include "game/play/message_window.h"
 #include "game/play/system_menu.h"
-#include "game/save/quick_save.h"
+#include "game/menus/quick_save.h"
 #include "game/scene/effects.h"
 #include "game/scene/scene.h"
 #include "game/scene/state_capture.h"

@@ -1,4 +1,4 @@
-#include "game/save/load_menu.h"
+#include "game/menus/load_menu.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "game/save/quick_save.h"
+#include "game/menus/quick_save.h"
 
 void write_quick_save(const Surface&) {
     // The save record does not exist yet: nothing is written.

@@ -53,17 +53,15 @@ int read_package_directory(FileHandle* archive, std::vector<PackageEntry>* entri
     for (int64_t i = 0; ok && i < count; ++i) {
         const unsigned char* e = raw + i * PACKAGE_ENTRY_SIZE;
         PackageEntry entry;
-        if (!std::memchr(e, 0, PACKAGE_NAME_SIZE)) {
-            ok = 0;  // a name must end inside its 32 bytes
-            break;
-        }
         std::memcpy(entry.name, e, PACKAGE_NAME_SIZE);
+        entry.name[PACKAGE_NAME_SIZE - 1] = 0;
         entry.offset = get_le32(e + 32);
         entry.length = get_le32(e + 36);
-        if (int64_t(entry.offset) + int64_t(entry.length) > file_size) {
-            ok = 0;
-            break;
-        }
+        // A name must end inside its 32 bytes and the data must lie inside the file; an entry
+        // that breaks either is kept, so that it still hides a later entry of the same name
+        // as the first match would, but it cannot be opened.
+        entry.intact = std::memchr(e, 0, PACKAGE_NAME_SIZE) != nullptr &&
+                       int64_t(entry.offset) + int64_t(entry.length) <= file_size;
         entries->push_back(entry);
     }
     A_FREE(raw);
@@ -96,6 +94,7 @@ PackageMember* package_member_open(const char* archive_path, const char* member_
             std::memcpy(name, e.name, sizeof name);
             fold_member_name(name);
             if (std::strcmp(name, wanted) != 0) continue;
+            if (!e.intact) break;  // a damaged entry: this member is unreadable
             member->start = int32_t(e.offset);
             member->size = int32_t(e.length);
             member->position = member->start;
@@ -192,6 +191,7 @@ int PackageWriter::Add(const char* name, const void* data, int size) {
     }
     entry.offset = uint32_t(end_);
     entry.length = uint32_t(size);
+    entry.intact = 1;
 
     unsigned char chunk[65536];
     const unsigned char* p = static_cast<const unsigned char*>(data);

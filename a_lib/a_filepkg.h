@@ -24,12 +24,14 @@ constexpr int PACKAGE_HEADER_SIZE = 12;
 constexpr int PACKAGE_ENTRY_SIZE = 40;
 constexpr int PACKAGE_NAME_SIZE = 32;  // with the NUL: at most 31 name bytes
 
-// One directory entry, as checked by the reader: the name is NUL-terminated and the data
-// lies inside the archive.
+// One directory entry as the reader found it. The name is always NUL-terminated here;
+// `intact` is 0 for an entry whose stored name had no NUL or whose data does not lie inside
+// the archive: that member cannot be opened, while the others still can.
 struct PackageEntry {
     char name[PACKAGE_NAME_SIZE];
     uint32_t offset;
     uint32_t length;
+    uint8_t intact;
 };
 
 // An open member: the archive file and the member's place in it (absolute offsets).
@@ -45,8 +47,8 @@ struct PackageMember {
 void fold_member_name(char* name);
 
 // Reads and checks the header and directory of an open archive (positioned anywhere).
-// 0 for a damaged archive: wrong magic, a directory or member outside the file, a negative
-// count, a name without its NUL.
+// 0 for a damaged archive: wrong magic, a directory outside the file, a negative count.
+// A damaged entry does not fail the archive; it comes back with `intact` 0.
 int read_package_directory(FileHandle* archive, std::vector<PackageEntry>* entries);
 
 // The member reader behind FileHandle. package_member_open returns null when the archive

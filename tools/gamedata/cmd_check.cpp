@@ -348,6 +348,10 @@ class Checker {
             if (read_package_directory(&archive, &entries)) {
                 for (const PackageEntry& e : entries) {
                     std::string n = e.name;
+                    if (!e.intact) {
+                        Error("MACRO\\big5.apkg", 0, "member " + n + " is damaged and cannot be read");
+                        continue;
+                    }
                     if (n.size() > 4 && upper(n.substr(n.size() - 4)) == ".CPP")
                         archive_scripts_.push_back(upper(n.substr(0, n.size() - 4)));
                 }

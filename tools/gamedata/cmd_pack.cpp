@@ -107,6 +107,7 @@ int run_unpack(const std::vector<std::string>& args) {
     // Check every name first, so that a bad archive writes nothing.
     std::vector<std::string> folded;
     for (const PackageEntry& e : entries) {
+        if (!e.intact) continue;  // reported and left out below
         if (!safe_member_name(e.name)) {
             return gamedata_fail("unpack",
                                  args[0] + ": member name '" + e.name + "' cannot be a file name");
@@ -123,7 +124,14 @@ int run_unpack(const std::vector<std::string>& args) {
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (!fs::is_directory(dir, ec)) return gamedata_fail("unpack", "cannot make " + args[1]);
+    int damaged = 0;
     for (const PackageEntry& e : entries) {
+        if (!e.intact) {
+            std::fprintf(stderr, "gamedata unpack: %s: member %s lies outside the archive or "
+                                 "has no name end; left out\n", args[0].c_str(), e.name);
+            ++damaged;
+            continue;
+        }
         FileHandle member;
         if (!member.OpenMember(name.c_str(), e.name))
             return gamedata_fail("unpack", args[0] + ": cannot open member " + e.name);
@@ -138,8 +146,8 @@ int run_unpack(const std::vector<std::string>& args) {
         out.write(bytes.data(), std::streamsize(bytes.size()));
         if (!out) return gamedata_fail("unpack", "cannot write " + target.string());
     }
-    std::printf("%s: %zu members\n", args[1].c_str(), entries.size());
-    return 0;
+    std::printf("%s: %zu members\n", args[1].c_str(), entries.size() - size_t(damaged));
+    return damaged ? 1 : 0;
 }
 
 int run_list(const std::vector<std::string>& args) {
@@ -151,7 +159,8 @@ int run_list(const std::vector<std::string>& args) {
     archive.Close();
     std::printf("%10s %10s  %s\n", "offset", "length", "name");
     for (const PackageEntry& e : entries)
-        std::printf("%10u %10u  %s\n", unsigned(e.offset), unsigned(e.length), e.name);
+        std::printf("%10u %10u  %s%s\n", unsigned(e.offset), unsigned(e.length), e.name,
+                    e.intact ? "" : "  (damaged: cannot be read)");
     std::printf("%zu members\n", entries.size());
     return 0;
 }

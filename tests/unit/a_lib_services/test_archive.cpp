@@ -110,10 +110,6 @@ std::string with_u32(std::string s, size_t at, uint32_t v) {
 
 TEST_F(Archive, DamagedArchivesFailToOpen) {
     const std::string good = build_archive({{"A.TXT", "aaaa"}, {"B.TXT", "bbbbbb"}});
-    const uint32_t dir = 12 + 10;  // header + data
-    const size_t entry_b = dir + 40;
-    std::string unterminated = good;
-    std::memset(&unterminated[entry_b], 'N', 32);  // B's name fills all 32 bytes
     struct {
         const char* what;
         std::string bytes;
@@ -126,11 +122,6 @@ TEST_F(Archive, DamagedArchivesFailToOpen) {
         {"entry count past the end", with_u32(good, 8, 3)},
         {"huge entry count", with_u32(good, 8, 0x7FFFFFFFu)},
         {"negative entry count", with_u32(good, 8, 0xFFFFFFFFu)},
-        {"member length past the end", with_u32(good, dir + 36, 5000)},
-        {"member offset past the end", with_u32(good, dir + 32, 0xFFFFFFFFu)},
-        {"offset plus length wraps",
-         with_u32(with_u32(good, dir + 32, 0x80000000u), dir + 36, 0x80000000u)},
-        {"name without NUL", unterminated},
         {"truncated directory", good.substr(0, good.size() - 1)},
     };
     AllocCounters before = alloc_counters();
@@ -155,6 +146,50 @@ TEST_F(Archive, DamagedArchivesFailToOpen) {
     ASSERT_EQ(f.OpenRO("p\\b.txt"), 1);
     EXPECT_EQ(read_all(&f), "bbbbbb");
     f.Close();
+}
+
+// A damaged directory entry costs that member only: the other member still reads.
+TEST_F(Archive, DamagedEntryMakesOnlyItsMemberUnreadable) {
+    const std::string good = build_archive({{"A.TXT", "aaaa"}, {"B.TXT", "bbbbbb"}});
+    const uint32_t dir = 12 + 10;  // header + data
+    const size_t entry_a = dir, entry_b = dir + 40;
+    std::string unterminated = good;
+    std::memset(&unterminated[entry_b], 'N', 32);  // B's name fills all 32 bytes
+    struct {
+        const char* what;
+        std::string bytes;
+        const char* damaged;
+        const char* readable;
+        const char* content;
+    } cases[] = {
+        {"member length past the end", with_u32(good, entry_a + 36, 5000), "a.txt", "b.txt",
+         "bbbbbb"},
+        {"member offset past the end", with_u32(good, entry_a + 32, 0xFFFFFFFFu), "a.txt",
+         "b.txt", "bbbbbb"},
+        {"offset plus length wraps",
+         with_u32(with_u32(good, entry_a + 32, 0x80000000u), entry_a + 36, 0x80000000u),
+         "a.txt", "b.txt", "bbbbbb"},
+        {"name without NUL", unterminated, "b.txt", "a.txt", "aaaa"},
+    };
+    AllocCounters before = alloc_counters();
+    int open_before = open_file_count();
+    for (const auto& c : cases) {
+        put_file(root_ / "p.apkg", c.bytes);
+        FileHandle f;
+        EXPECT_EQ(f.OpenRO((std::string("p\\") + c.damaged).c_str()), 0) << c.what;
+        EXPECT_EQ(open_file_count(), open_before) << c.what;
+        ASSERT_EQ(f.OpenRO((std::string("p\\") + c.readable).c_str()), 1) << c.what;
+        EXPECT_EQ(read_all(&f), c.content) << c.what;
+        f.Close();
+        FileHandle archive;
+        ASSERT_EQ(archive.OpenRO("p.apkg"), 1);
+        std::vector<PackageEntry> entries;
+        ASSERT_EQ(read_package_directory(&archive, &entries), 1) << c.what;
+        ASSERT_EQ(entries.size(), 2u);
+        EXPECT_EQ(entries[0].intact + entries[1].intact, 1) << c.what;
+        archive.Close();
+    }
+    EXPECT_EQ(alloc_counters().live_count, before.live_count);
 }
 
 TEST_F(Archive, WriterProducesTheFormatAndRefusesBadNames) {

@@ -232,7 +232,6 @@ void SoundManager::start_channel_fade(int channel, int time, int level) {
     c.fade_level = level;
     plat::trace("sound", "fade ch=%d steps=%d from=%d to=%d", channel, c.fade_steps,
                 c.buffer.GetVolumePercent(), level);
-    if (sound_volume <= 0) return; // the option says silence: the fade stays unheard
     c.buffer.Play(1, 0);
 }
 

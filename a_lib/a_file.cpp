@@ -222,7 +222,7 @@ int FileHandle::Open(const char* path) {
     return 1;
 }
 
-int FileHandle::OpenRO(const char* path) {
+int FileHandle::OpenPlain(const char* path) {
     if (stream_ || !path) return 0;
     std::string host = resolve_game_path(path, false);
     std::FILE* f = host.empty() ? nullptr : std::fopen(host.c_str(), "rb");
@@ -230,12 +230,16 @@ int FileHandle::OpenRO(const char* path) {
         std::fclose(f);
         f = nullptr;
     }
-    if (f) {
-        stream_ = f;
-        from_archive_ = 0;
-        note_opened();
-        return 1;
-    }
+    if (!f) return 0;
+    stream_ = f;
+    from_archive_ = 0;
+    note_opened();
+    return 1;
+}
+
+int FileHandle::OpenRO(const char* path) {
+    if (stream_ || !path) return 0;
+    if (OpenPlain(path)) return 1;
     // "dir\\sub\\name.ext" falls back to member "name.ext" of "dir\\sub.apkg".
     char copy[256];
     size_t length = std::strlen(path);

@@ -21,6 +21,7 @@ public:
     int New(const char* path);     // create or truncate, read/write ("w+b"), making folders
     int Open(const char* path);    // existing file read/write ("r+b"), else OpenRO
     int OpenRO(const char* path);  // read-only, plain file or archive member
+    int OpenPlain(const char* path);  // read-only, the plain file only (no archive lookup)
     // The member of one package archive, looked up by name with no plain-file lookup first
     // (OpenRO's fallback, and the tool's unpack).
     int OpenMember(const char* archive_path, const char* member_name);

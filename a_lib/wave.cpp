@@ -68,10 +68,11 @@ int find_chunk(const uint8_t* bytes, uint32_t begin, uint32_t end, const char* i
     return 0;
 }
 
-// Reads the whole file of a game path into an engine block.
-uint8_t* read_whole(const char* path, uint32_t* size) {
+// Reads the whole file of a game path into an engine block: with plain_only, only a plain
+// file; otherwise an archive member as well.
+uint8_t* read_whole(const char* path, uint32_t* size, bool plain_only) {
     FileHandle f;
-    if (!f.OpenRO(path)) return nullptr;
+    if (!(plain_only ? f.OpenPlain(path) : f.OpenRO(path))) return nullptr;
     int n = f.Size();
     uint8_t* block = nullptr;
     if (n > 0 && n <= MAX_SOUND_FILE) {
@@ -165,7 +166,7 @@ uint32_t write_wbv(const WaveData& wave, uint8_t* out, uint32_t capacity) {
 int load_wbv(const char* path, WaveData* out) {
     *out = WaveData{};
     uint32_t size = 0;
-    uint8_t* bytes = read_whole(path, &size);
+    uint8_t* bytes = read_whole(path, &size, false);
     if (!bytes) return 0;
     int ok = parse_wbv(bytes, size, out);
     A_FREE(bytes);
@@ -175,7 +176,7 @@ int load_wbv(const char* path, WaveData* out) {
 int load_riff_wave(const char* path, WaveData* out) {
     *out = WaveData{};
     uint32_t size = 0;
-    uint8_t* bytes = read_whole(path, &size);
+    uint8_t* bytes = read_whole(path, &size, true);
     if (!bytes) return 0;
     int ok = parse_riff_wave(bytes, size, out);
     A_FREE(bytes);

@@ -45,7 +45,8 @@ int parse_wbv(const uint8_t* bytes, uint32_t size, WaveData* out);
 uint32_t wbv_size(const WaveData& wave);
 uint32_t write_wbv(const WaveData& wave, uint8_t* out, uint32_t capacity);
 
-// The same readers over game paths (the file layer; a .WBV may be an archive member).
+// The same readers over game paths. A .WBV may be an archive member; a RIFF wave is read
+// only as a plain file, so a game folder ships its archived sounds as .WBV members.
 int load_wbv(const char* path, WaveData* out);
 int load_riff_wave(const char* path, WaveData* out);
 

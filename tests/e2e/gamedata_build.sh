@@ -136,6 +136,6 @@ write_script 'MES,結束%K'
 build > /dev/null 2>&1 || true
 [ ! -e game/interface/char/mr.apkg ] || fail "the archive of a removed set stayed"
 "$G" list game/pica.apkg > pica.txt
-grep -q ' EZA.WAV$' pica.txt && ! grep -q 'VAMERE' pica.txt ||
+grep -q ' EZA.WBV$' pica.txt && ! grep -q 'VAMERE' pica.txt ||
     fail "pica.apkg does not follow its recipes: $(cat pica.txt)"
 echo "gamedata build: ok"

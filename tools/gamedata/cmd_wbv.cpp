@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "a_lib/wave.h"
 #include "tools/gamedata/command.h"
+#include "tools/gamedata/sound_build.h"
 
 namespace {
 
@@ -17,27 +17,12 @@ int run_wbv(const std::vector<std::string>& args) {
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                std::istreambuf_iterator<char>());
     if (bytes.size() > 0xFFFFFFF0u) return gamedata_fail("wbv", args[0] + ": file too large");
-    WaveData wave;
-    if (!parse_riff_wave(bytes.data(), static_cast<uint32_t>(bytes.size()), &wave))
-        return gamedata_fail("wbv", args[0] + ": not a RIFF WAVE file with \"fmt \" and "
-                                              "\"data\" chunks inside its size");
-    const WaveFormat& f = wave.format;
-    if (f.format_tag != WAVE_FORMAT_PCM || (f.bits_per_sample != 8 && f.bits_per_sample != 16) ||
-        f.channels < 1 || f.channels > 8) {
-        std::string what = args[0] + ": format " + std::to_string(f.format_tag) + ", " +
-                           std::to_string(f.bits_per_sample) + " bits, " +
-                           std::to_string(f.channels) +
-                           " channels: the game plays 8- and "
-                           "16-bit PCM with 1 to 8 channels";
-        free_wave(&wave);
-        return gamedata_fail("wbv", what);
-    }
-    std::vector<uint8_t> out(wbv_size(wave));
-    uint32_t n = write_wbv(wave, out.data(), static_cast<uint32_t>(out.size()));
-    free_wave(&wave);
-    if (n == 0) return gamedata_fail("wbv", args[0] + ": too large for a .WBV");
+    std::vector<uint8_t> out;
+    std::string why;
+    if (!riff_to_wbv(bytes, &out, &why)) return gamedata_fail("wbv", args[0] + ": " + why);
+    const size_t n = out.size();
     std::ofstream o(args[1], std::ios::binary | std::ios::trunc);
-    if (!o || !o.write(reinterpret_cast<const char*>(out.data()), n) || !o.flush())
+    if (!o || !o.write(reinterpret_cast<const char*>(out.data()), std::streamsize(n)) || !o.flush())
         return gamedata_fail("wbv", "cannot write " + args[1]);
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "tools/gamedata/sound_build.h"
+#include "a_lib/wave.h"
 #include "platform/audio/wav_header.h"
 
 #include <fcntl.h>
@@ -595,6 +596,13 @@ std::string host_of(const std::string& game_dir, const std::string& game_path) {
     return (fs::path(game_dir) / rel).string();
 }
 
+std::string upper_extension(const std::string& path) {
+    std::string e = path.size() >= 4 ? path.substr(path.size() - 4) : "";
+    for (char& c : e)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return e;
+}
+
 bool safe_output(const std::string& p) {
     if (p.empty() || p[0] == '\\' || p[0] == '/' || p.find("..") != std::string::npos) return false;
     return p.find(':') == std::string::npos;
@@ -664,22 +672,50 @@ bool encode_tunes(const RenderedTune& first, const std::string& first_out,
     return run_program(a, {}, err);
 }
 
-bool make_sox(const Recipe& r, const std::string& out, std::string* err) {
-    std::vector<std::string> a = {"sox", "-R", "-n", "-r", "22050", "-c", "1", "-b", "16", out};
+// A wave made in the scratch folder goes to `out` as it is, or pre-parsed when `out` is a
+// .WBV.
+bool store_wave(const std::string& wav, const std::string& out, std::string* err) {
+    if (upper_extension(out) != ".WBV") {
+        std::error_code ec;
+        fs::copy_file(wav, out, fs::copy_options::overwrite_existing, ec);
+        if (ec) *err = "cannot write " + out + ": " + ec.message();
+        return !ec;
+    }
+    std::ifstream in(wav, std::ios::binary);
+    std::vector<uint8_t> riff((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> wbv;
+    if (!in.eof() && !in) {
+        *err = "cannot read " + wav;
+        return false;
+    }
+    if (!riff_to_wbv(riff, &wbv, err)) return false;
+    std::ofstream o(out, std::ios::binary | std::ios::trunc);
+    if (!o.write(reinterpret_cast<const char*>(wbv.data()), std::streamsize(wbv.size())) ||
+        !o.flush()) {
+        *err = "cannot write " + out;
+        return false;
+    }
+    return true;
+}
+
+bool make_sox(const Recipe& r, const std::string& out, const std::string& tmp, std::string* err) {
+    const std::string wav = tmp + "/sound.wav";
+    std::vector<std::string> a = {"sox", "-R", "-n", "-r", "22050", "-c", "1", "-b", "16", wav};
     a.insert(a.end(), r.args.begin(), r.args.end());
-    return run_program(a, {}, err);
+    return run_program(a, {}, err) && store_wave(wav, out, err);
 }
 
 bool make_voice(const Recipe& r, const std::string& out, const std::string& tmp, std::string* err) {
     std::string text;
     for (size_t i = 2; i < r.args.size(); ++i)
         text += (i > 2 ? " " : "") + r.args[i];
-    std::string raw = tmp + "/voice.wav";
+    const std::string raw = tmp + "/voice.wav", wav = tmp + "/sound.wav";
     return run_program({"espeak-ng", "-v", "en", "-s", r.args[0], "-p", r.args[1], "-w", raw, text},
                        {}, err) &&
            run_program(
-               {"sox", "-R", raw, "-r", "22050", "-c", "1", "-b", "16", out, "gain", "-n", "-3"},
-               {}, err);
+               {"sox", "-R", raw, "-r", "22050", "-c", "1", "-b", "16", wav, "gain", "-n", "-3"},
+               {}, err) &&
+           store_wave(wav, out, err);
 }
 
 bool make_movie(const Recipe& r, const std::string& sound_dir, const std::string& out,
@@ -850,7 +886,9 @@ int plan_sound_jobs(const std::string& content_dir, const std::string& game_dir,
     std::map<std::string, Open> tune_job; // tune file -> its job with one version so far
     for (const Recipe& r : recipes) {
         const std::string where = recipes_path + ":" + std::to_string(r.line) + ": ";
-        const std::string out = host_of(game_dir, r.output);
+        const bool effect = r.kind == "sox" || r.kind == "voice";
+        const std::string stored = effect ? built_sound_path(r.output) : r.output;
+        const std::string out = host_of(game_dir, stored);
         std::vector<std::string> sources = {recipes_path};
         if (r.kind == "tune") sources.push_back((fs::path(sound_dir) / r.args[0]).string());
         if (r.kind == "movie" && r.args.size() > 2)
@@ -859,7 +897,7 @@ int plan_sound_jobs(const std::string& content_dir, const std::string& game_dir,
 
         SoundJob job;
         job.line = r.line;
-        job.outputs = {r.output};
+        job.outputs = {stored};
         if (r.kind == "tune") {
             const std::string tune_path = sources[1];
             const bool no_loop = r.args.size() == 2;
@@ -912,7 +950,7 @@ int plan_sound_jobs(const std::string& content_dir, const std::string& game_dir,
                 if (tmp.dir.empty())
                     err = "cannot make a temporary folder";
                 else if (r.kind == "sox")
-                    done = make_sox(r, out, &err);
+                    done = make_sox(r, out, tmp.dir, &err);
                 else if (r.kind == "voice")
                     done = make_voice(r, out, tmp.dir, &err);
                 else
@@ -945,6 +983,41 @@ int plan_sound_jobs(const std::string& content_dir, const std::string& game_dir,
     for (SoundJob& job : planned)
         jobs->push_back(std::move(job));
     return 1;
+}
+
+int riff_to_wbv(const std::vector<uint8_t>& riff, std::vector<uint8_t>* wbv, std::string* why) {
+    if (riff.size() > 0xFFFFFFF0u) {
+        *why = "file too large";
+        return 0;
+    }
+    WaveData wave;
+    if (!parse_riff_wave(riff.data(), static_cast<uint32_t>(riff.size()), &wave)) {
+        *why = "not a RIFF WAVE file with \"fmt \" and \"data\" chunks inside its size";
+        return 0;
+    }
+    const WaveFormat& f = wave.format;
+    if (f.format_tag != WAVE_FORMAT_PCM || (f.bits_per_sample != 8 && f.bits_per_sample != 16) ||
+        f.channels < 1 || f.channels > 8) {
+        *why = "format " + std::to_string(f.format_tag) + ", " + std::to_string(f.bits_per_sample) +
+               " bits, " + std::to_string(f.channels) +
+               " channels: the game plays 8- and 16-bit PCM with 1 to 8 channels";
+        free_wave(&wave);
+        return 0;
+    }
+    wbv->assign(wbv_size(wave), 0);
+    const uint32_t n = write_wbv(wave, wbv->data(), static_cast<uint32_t>(wbv->size()));
+    free_wave(&wave);
+    if (n == 0) {
+        *why = "too large for a .WBV";
+        return 0;
+    }
+    wbv->resize(n);
+    return 1;
+}
+
+std::string built_sound_path(const std::string& game_path) {
+    if (upper_extension(game_path) != ".WAV") return game_path;
+    return game_path.substr(0, game_path.size() - 4) + ".WBV";
 }
 
 int build_sounds(const std::string& content_dir, const std::string& game_dir, std::string* error,

@@ -4,6 +4,7 @@
 // its tune and encoded to MP3 by ffmpeg, movies are generated pictures encoded by ffmpeg.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,6 +30,15 @@ int plan_sound_jobs(const std::string& content_dir, const std::string& game_dir,
 // failing program) in *error; after a failure no further job starts.
 int build_sounds(const std::string& content_dir, const std::string& game_dir, std::string* error,
                  int workers = 0);
+
+// A RIFF wave file turned into the .WBV the game reads (8- or 16-bit PCM, 1 to 8 channels).
+// 1, or 0 with the reason in *why.
+int riff_to_wbv(const std::vector<uint8_t>& riff, std::vector<uint8_t>* wbv, std::string* why);
+
+// The file a sound recipe's output becomes in the game folder: effects and voices named
+// "X.WAV" are stored pre-parsed as "X.WBV" (the game reads a RIFF wave only as a plain file,
+// and these go into archives); other outputs are stored as named.
+std::string built_sound_path(const std::string& game_path);
 
 // A rendered tune: interleaved stereo float samples at `rate` frames a second,
 // peak-normalised.

@@ -113,8 +113,10 @@ TEST_F(SoundManagerTest, VolumeOptionZeroLoadsButPlaysNothing) {
     EXPECT_EQ(Ch(0).buffer.IsStopped(), 1);
     g_sound_manager.play_se("door", 80, 0);
     EXPECT_EQ(Ch(0).buffer.IsStopped(), 1);
+    // A fade plays the channel from its start whatever the option says.
     g_sound_manager.start_channel_fade(0, 3, 0);
-    EXPECT_EQ(Ch(0).buffer.IsStopped(), 1);
+    EXPECT_EQ(Ch(0).buffer.IsStopped(), 0);
+    EXPECT_EQ(Ch(0).fade_steps, 50);
 }
 
 TEST_F(SoundManagerTest, PreParsedSoundComesFromTheArchive) {
@@ -135,6 +137,20 @@ TEST_F(SoundManagerTest, PreParsedSoundComesFromTheArchive) {
     ASSERT_EQ(Ch(2).loaded, 1);
     EXPECT_EQ(Ch(2).buffer.IsStopped(), 0);
     EXPECT_NEAR(double(plat::effect_length(Ch(2).buffer.Id())), 4000, 8);
+}
+
+TEST_F(SoundManagerTest, RiffWaveIsReadOnlyAsAPlainFile) {
+    // se.apkg holds a RIFF wave as DEF.WAV: a wave inside an archive is not played.
+    const std::string w = wav16(1, 11025, 1000);
+    PackageWriter writer;
+    ASSERT_EQ(writer.Begin("se.apkg"), 1);
+    ASSERT_EQ(writer.Add("DEF.WAV", w.data(), int(w.size())), 1);
+    ASSERT_EQ(writer.Finish(), 1);
+    g_sound_manager.play_se("def", 90, 1);
+    EXPECT_EQ(Ch(1).loaded, 0);
+    put_file(dir / "se/def.WAV", w);  // the same wave as a plain file plays
+    g_sound_manager.play_se("def", 90, 1);
+    EXPECT_EQ(Ch(1).loaded, 1);
 }
 
 TEST_F(SoundManagerTest, DamagedOrMissingSoundLeavesTheChannelEmpty) {

@@ -80,10 +80,12 @@ TEST_F(SoundBuildTest, RecipesBuildOnceAndMistakesStopTheBuild) {
     Put("content/sound/short.tune", "tempo 120\nbeats 2\nloop\nvoice v bell 0.4 0\nv E5:1 A5:1 |\n");
     std::string error;
     ASSERT_EQ(Build(&error), 1) << error;
-    // The effect is a wave the game loads; the music is an MP3 one bar (one second) long.
-    std::string wav = file_bytes(dir / "game/se/click.WAV");
+    // The effect is stored pre-parsed, as the game reads it from an archive; the music is
+    // an MP3 one bar (one second) long.
+    EXPECT_FALSE(fs::exists(dir / "game/se/click.WAV"));
+    std::string wbv = file_bytes(dir / "game/se/click.WBV");
     WaveData w;
-    ASSERT_EQ(parse_riff_wave(reinterpret_cast<const uint8_t*>(wav.data()), uint32_t(wav.size()), &w), 1);
+    ASSERT_EQ(parse_wbv(reinterpret_cast<const uint8_t*>(wbv.data()), uint32_t(wbv.size()), &w), 1);
     EXPECT_EQ(w.format.samples_per_sec, 22050u);
     EXPECT_EQ(w.format.channels, 1);
     EXPECT_EQ(w.data_size, 2 * 2205u);
@@ -92,9 +94,9 @@ TEST_F(SoundBuildTest, RecipesBuildOnceAndMistakesStopTheBuild) {
     ASSERT_GT(mp3.size(), 1000u);
 
     // Up to date: a second build leaves the files alone.
-    auto before = fs::last_write_time(dir / "game/se/click.WAV");
+    auto before = fs::last_write_time(dir / "game/se/click.WBV");
     ASSERT_EQ(Build(&error), 1) << error;
-    EXPECT_EQ(fs::last_write_time(dir / "game/se/click.WAV"), before);
+    EXPECT_EQ(fs::last_write_time(dir / "game/se/click.WBV"), before);
 
     struct Case {
         const char* line;
@@ -116,7 +118,7 @@ TEST_F(SoundBuildTest, RecipesBuildOnceAndMistakesStopTheBuild) {
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
     }
     EXPECT_FALSE(fs::exists(dir / "outside.WAV"));
-    EXPECT_FALSE(fs::exists(dir / "game/se/bad.WAV")) << "no half-made output is left";
+    EXPECT_FALSE(fs::exists(dir / "game/se/bad.WBV")) << "no half-made output is left";
 }
 
 TEST_F(SoundBuildTest, BothVersionsOfATuneComeFromOneRender) {

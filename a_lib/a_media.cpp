@@ -1,7 +1,9 @@
 #include "a_lib/a_media.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,36 @@ void fold_lower(const char* in, char* out, size_t size) {
     }
 }
 
+// A music or movie file read through the file layer: its path rules hold for media as for
+// every other file, and a piece may be an archive member.
+class FileMediaSource : public plat::MediaSource {
+public:
+    int OpenRO(const char* game_path) { return file_.OpenRO(game_path); }
+    ~FileMediaSource() override { file_.Close(); }
+    int Read(uint8_t* buffer, int size) override {
+        const int n = file_.Read(buffer, size);
+        if (n > 0) position_ += n;
+        return n;
+    }
+    int Seek(int64_t offset) override {
+        if (offset < 0 || offset > INT32_MAX || !file_.Seek(int(offset))) return 0;
+        position_ = offset;
+        return 1;
+    }
+    int64_t Tell() override { return position_; }
+    int64_t Size() override { return file_.Size(); }
+
+private:
+    FileHandle file_;
+    int64_t position_ = 0;
+};
+
+std::unique_ptr<plat::MediaSource> open_media_file(const char* game_path) {
+    auto source = std::make_unique<FileMediaSource>();
+    if (!game_path || !source->OpenRO(game_path)) return nullptr;
+    return source;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -47,8 +79,8 @@ void fold_lower(const char* in, char* out, size_t size) {
 
 int MusicWindow::Open(const char* game_path) {
     created = 1;
-    std::string host = resolve_game_path(game_path, false);
-    open = !host.empty() && plat::music_open(host.c_str()) ? 1 : 0;
+    auto source = open_media_file(game_path);
+    open = source && plat::music_open(std::move(source)) ? 1 : 0;
     return open;
 }
 
@@ -225,8 +257,8 @@ int play_movie_file(int x, int y, int width, int height, const char* path, int e
     if (!path || width <= 0 || height <= 0) return 0;
     g_movie_volume = volume;
     plat::trace("movie", "start %s", path);
-    std::string host = resolve_game_path(path, false);
-    plat::Movie* movie = host.empty() ? nullptr : plat::movie_open(host.c_str(), width, height);
+    auto source = open_media_file(path);
+    plat::Movie* movie = source ? plat::movie_open(std::move(source), width, height) : nullptr;
     if (!movie) {
         // Nothing to render: its stop and current positions are the same, it ends at once.
         plat::trace("movie", "end %s reason=unreadable", path);

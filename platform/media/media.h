@@ -1,5 +1,5 @@
-// FFmpeg decoders for background music and movies. Paths here are host paths (the engine
-// resolves its game paths first).
+// FFmpeg decoders for background music and movies. They read from a MediaSource the engine
+// hands in (its own file layer), never from a path of their own.
 //
 // Music: one piece at a time, decoded on a thread of its own into the music stream of the
 // mixer, with the operations of a media-control window. Positions are milliseconds of
@@ -12,15 +12,27 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 namespace plat {
+
+// A seekable run of bytes: one music or movie file as the engine's file layer opened it.
+// Read on the decoder's thread once opened.
+class MediaSource {
+public:
+    virtual ~MediaSource() = default;
+    virtual int Read(uint8_t* buffer, int size) = 0;  // bytes delivered, 0 at the end
+    virtual int Seek(int64_t offset) = 0;             // absolute; 1, or 0 when it fails
+    virtual int64_t Tell() = 0;
+    virtual int64_t Size() = 0;
+};
 
 // ---------------------------------------------------------------------------------------
 // Music
 
 // Opens a piece (closing the one that was open), stopped at its start. 1, or 0 when the
 // file cannot be opened or holds no audio the decoders know.
-int music_open(const char* host_path);
+int music_open(std::unique_ptr<MediaSource> source);
 void music_close();
 int music_is_open();
 // Plays from the position; a piece standing at its end plays from the start.
@@ -47,7 +59,7 @@ struct Movie;
 // Opens a movie whose pictures come out width x height. nullptr when FFmpeg cannot read it
 // or it holds neither pictures nor sound. Empties the movie stream and starts it paused
 // (see movie_set_paused).
-Movie* movie_open(const char* host_path, int width, int height);
+Movie* movie_open(std::unique_ptr<MediaSource> source, int width, int height);
 void movie_close(Movie* movie);
 // The stop position: the movie's length in milliseconds (0 when the file does not say).
 int64_t movie_stop_position_ms(const Movie* movie);

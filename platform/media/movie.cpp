@@ -10,6 +10,7 @@ extern "C" {
 
 #include "platform/audio/mixer.h"
 #include "platform/media/media.h"
+#include "platform/media/media_input.h"
 #include "platform/media/resampler.h"
 #include "platform/media/media_log.h"
 
@@ -40,7 +41,8 @@ int64_t to_ms(int64_t ts, AVRational tb, int64_t start) {
 } // namespace
 
 struct Movie {
-    AVFormatContext* format = nullptr;
+    MediaInput input;
+    AVFormatContext* format = nullptr;  // the input's
     AVCodecContext* video = nullptr;
     AVCodecContext* audio = nullptr;
     int video_index = -1;
@@ -74,7 +76,6 @@ struct Movie {
         av_packet_free(&packet);
         avcodec_free_context(&video);
         avcodec_free_context(&audio);
-        avformat_close_input(&format);
     }
 };
 
@@ -182,17 +183,16 @@ int64_t audio_ms(const Movie* m) {
 
 } // namespace
 
-Movie* movie_open(const char* host_path, int width, int height) {
-    if (!host_path || !*host_path || width <= 0 || height <= 0 || width > MAX_SIDE ||
-        height > MAX_SIDE)
+Movie* movie_open(std::unique_ptr<MediaSource> source, int width, int height) {
+    if (!source || width <= 0 || height <= 0 || width > MAX_SIDE || height > MAX_SIDE)
         return nullptr;
     quiet_media_log();
     Movie* m = new Movie;
-    if (avformat_open_input(&m->format, host_path, nullptr, nullptr) < 0 ||
-        avformat_find_stream_info(m->format, nullptr) < 0) {
+    if (!m->input.Open(std::move(source))) {
         delete m;
         return nullptr;
     }
+    m->format = m->input.format();
     m->video = open_codec(m->format, AVMEDIA_TYPE_VIDEO, &m->video_index);
     m->audio = open_codec(m->format, AVMEDIA_TYPE_AUDIO, &m->audio_index);
     if ((!m->video && !m->audio) || !(m->packet = av_packet_alloc()) ||

@@ -12,6 +12,7 @@ extern "C" {
 
 #include "platform/audio/mixer.h"
 #include "platform/media/media.h"
+#include "platform/media/media_input.h"
 #include "platform/media/resampler.h"
 #include "platform/media/media_log.h"
 
@@ -28,7 +29,8 @@ constexpr int OPEN_PROBE_PACKETS = 64;
 constexpr int WRITE_ROOM = 4096;
 
 struct Decoder {
-    AVFormatContext* format = nullptr;
+    MediaInput input;
+    AVFormatContext* format = nullptr;  // the input's
     AVCodecContext* codec = nullptr;
     AVPacket* packet = nullptr;
     AVFrame* frame = nullptr;
@@ -48,7 +50,6 @@ struct Decoder {
         av_frame_free(&frame);
         av_packet_free(&packet);
         avcodec_free_context(&codec);
-        avformat_close_input(&format);
     }
 };
 
@@ -155,14 +156,14 @@ void stop_decoder(Decoder* d) {
     delete d;
 }
 
-Decoder* open_decoder(const char* host_path) {
+Decoder* open_decoder(std::unique_ptr<MediaSource> source) {
     Decoder* d = new Decoder;
     const AVCodec* codec = nullptr;
-    if (avformat_open_input(&d->format, host_path, nullptr, nullptr) < 0 ||
-        avformat_find_stream_info(d->format, nullptr) < 0) {
+    if (!d->input.Open(std::move(source))) {
         delete d;
         return nullptr;
     }
+    d->format = d->input.format();
     d->index = av_find_best_stream(d->format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
     if (d->index < 0 || !codec || !(d->codec = avcodec_alloc_context3(codec)) ||
         avcodec_parameters_to_context(d->codec, d->format->streams[d->index]->codecpar) < 0 ||
@@ -176,11 +177,11 @@ Decoder* open_decoder(const char* host_path) {
 
 } // namespace
 
-int music_open(const char* host_path) {
+int music_open(std::unique_ptr<MediaSource> source) {
     music_close();
     quiet_media_log();
-    if (!host_path || !*host_path) return 0;
-    Decoder* d = open_decoder(host_path);
+    if (!source) return 0;
+    Decoder* d = open_decoder(std::move(source));
     if (!d) return 0;
 
     // Decode the first sound here: a file with nothing decodable is refused at once

@@ -2,6 +2,7 @@
 // headless platform (the mixer is pulled by the virtual clock).
 #include <cstring>
 
+#include "a_lib/a_filepkg.h"
 #include "a_lib/a_media.h"
 #include "platform/media/media.h"
 #include "sound_fixture.h"
@@ -127,6 +128,26 @@ TEST_F(MediaTest, DamagedMp3IsRefusedWithoutAFault) {
     }
 }
 
+// A playlist or a concat list inside the game folder naming a file outside it is refused,
+// not followed: the decoders read only the bytes of the file the game opened.
+TEST_F(MediaTest, MediaNamingOtherFilesIsRefused) {
+    const fs::path outside = dir.parent_path() / (dir.filename().string() + "_outside.mp3");
+    ASSERT_TRUE(Ffmpeg("-f lavfi -i sine=frequency=440:duration=1 -c:a libmp3lame -b:a 64k " +
+                       outside.string()));
+    put_file(dir / "bgm/hlsadx.mp3", "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:1.0,\nfile://" +
+                                         outside.string() + "\n#EXT-X-ENDLIST\n");
+    put_file(dir / "bgm/concatadx.mp3", "ffconcat version 1.0\nfile '" + outside.string() + "'\n");
+    for (const char* name : {"HLS", "CONCAT"}) {
+        SCOPED_TRACE(name);
+        play_music(name, 50, 1);
+        EXPECT_EQ(g_music_window.open, 0);
+    }
+    fs::create_directories(dir / "mv");
+    fs::copy_file(dir / "bgm/hlsadx.mp3", dir / "mv/HLS.OVL");
+    EXPECT_EQ(play_movie_file(0, 0, 800, 600, "mv\\HLS.OVL", -2, 40), 0);
+    fs::remove(outside);
+}
+
 class MovieTest : public MediaTest {
   protected:
     void SetUp() override {
@@ -197,6 +218,17 @@ TEST_F(MovieTest, CloseQuestionPausesAndAnswers) {
     took = Run("500 answer yes\n500 close\n", 40, &closed);
     EXPECT_EQ(closed, 1);
     EXPECT_LT(took, 600u);
+}
+
+TEST_F(MovieTest, MoviePlaysFromAnArchive) {
+    const std::string bytes = file_bytes(dir / "mv/TEST.OVL");
+    fs::remove(dir / "mv/TEST.OVL");
+    PackageWriter writer;
+    ASSERT_EQ(writer.Begin("mv.apkg"), 1);
+    ASSERT_EQ(writer.Add("TEST.OVL", bytes.data(), int(bytes.size())), 1);
+    ASSERT_EQ(writer.Finish(), 1);
+    int closed = -1;
+    EXPECT_NEAR(double(Run("", 40, &closed)), 2000, 60);
 }
 
 TEST_F(MovieTest, UnreadableMovieEndsAtOnce) {

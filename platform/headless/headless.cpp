@@ -45,6 +45,11 @@ struct Event {
     int code = 0;     // virtual key, wheel value, answer, focus
     int x = 0, y = 0; // move
     std::string path; // capture, dump
+    // A click's press: held until the program has read the cursor since it moved (or, for
+    // a screen that never reads it, k_click_hold_ms), so that the press lands in a later
+    // poll than the move, as a hand's click does; its release follows k_tap_ms after the
+    // press really happened.
+    bool after_cursor_read = false;
 };
 
 bool event_before(const Event& a, const Event& b) {
@@ -56,6 +61,9 @@ bool event_before(const Event& a, const Event& b) {
 constexpr uint32_t k_stop_grace_ms = 10000;
 // The replay's press-and-release actions hold the key or button this long.
 constexpr uint32_t k_tap_ms = 60;
+// The longest a click's press waits for the program to read the moved cursor: longer than
+// any pass of a screen's loop, so a screen that reads the cursor always sees it first.
+constexpr uint32_t k_click_hold_ms = 50;
 
 struct Headless {
     uint32_t now = 0;
@@ -65,6 +73,8 @@ struct Headless {
 
     std::vector<Event> events; // sorted, applied from `next`
     size_t next = 0;
+    uint64_t seq = 0;          // of the last event scheduled
+    int cursor_read = 1;       // the cursor was read since the last move
 
     KeyState keys;
     int cursor_x = 0, cursor_y = 0;
@@ -162,6 +172,13 @@ void apply(const Event& e) {
     Message msg;
     switch (e.kind) {
     case EV_KEY_DOWN:
+        if (e.after_cursor_read) {
+            Event release = e;
+            release.kind = EV_KEY_UP;
+            release.time = g.now + k_tap_ms;
+            release.after_cursor_read = false;
+            schedule(g.events, &g.seq, release);
+        }
         g.keys.press(e.code);
         msg.type = (e.code == VK_LBUTTON || e.code == VK_RBUTTON) ? MSG_BUTTONDOWN : MSG_KEYDOWN;
         msg.wparam = static_cast<uint32_t>(e.code);
@@ -176,6 +193,7 @@ void apply(const Event& e) {
     case EV_MOVE:
         g.cursor_x = e.x;
         g.cursor_y = e.y;
+        g.cursor_read = 0;
         msg.type = MSG_MOUSEMOVE;
         post_message(msg);
         break;
@@ -221,7 +239,11 @@ void hung() {
 void advance(uint32_t ms) {
     g.now += ms;
     while (g.next < g.events.size() && g.events[g.next].time <= g.now) {
-        // Applying may schedule more events (the release of a tap); copy first.
+        // A click's press waits for the poll that reads the new cursor; what comes after it
+        // waits too, so the replay's order holds.
+        const Event& due = g.events[g.next];
+        if (due.after_cursor_read && !g.cursor_read && g.now - due.time < k_click_hold_ms) break;
+        // Applying may schedule more events (a click's release); copy first.
         const Event e = g.events[g.next++];
         apply(e);
     }
@@ -324,9 +346,7 @@ bool parse_line(Parser& p, const std::string& raw) {
             Event press = e;
             press.kind = EV_KEY_DOWN;
             press.code = b;
-            add(press);
-            press.kind = EV_KEY_UP;
-            press.time += k_tap_ms;
+            press.after_cursor_read = true;  // schedules its own release
             add(press);
         }
     } else if (action == "press" || action == "release") {
@@ -411,6 +431,7 @@ bool load_replay(const std::string& path) {
         return false;
     }
     g.events = std::move(p.events);
+    g.seq = p.seq;
     g.next = 0;
     return true;
 }
@@ -480,6 +501,7 @@ void h_cursor_pos(int* x, int* y) {
     // which sits at screen 0, 0 in both window styles (see window_rect).
     *x = g.cursor_x;
     *y = g.cursor_y;
+    g.cursor_read = 1;
 }
 
 int h_window_is_foreground() {

@@ -39,8 +39,7 @@ mkdir -p "$tmp/game/MACRO/big5" "$tmp/out"
 
 # When each capture is taken, and the script line the scene is at by then (the last line the
 # trace shows executed before that time). The times follow the trace of this replay: a
-# message waits for its click, and a click counts only 2 s after the message is fully
-# shown; the clicks come every 2.5 s, so the first one is too early and each later one
+# message waits for its click; the clicks come every 2.5 s from 5.5 s on, and each one
 # advances one message.
 cat > "$tmp/schedule.txt" <<'S'
 5000 plain MES,'夜裡的畫室
@@ -60,7 +59,7 @@ cat > "$tmp/schedule.txt" <<'S'
 37200 calm MES,'一切又恢復了平靜
 S
 {
-    for ((t = 3000; t <= 40500; t += 2500)); do echo "$t click 400 300"; done
+    for ((t = 5500; t <= 40500; t += 2500)); do echo "$t click 400 300"; done
     while read -r t name _; do echo "$t capture $name.png"; done < "$tmp/schedule.txt"
     echo "43000 dump title.json"
     echo "43500 end"

@@ -32,6 +32,24 @@ TEST_F(InputPoll, ClickBetweenTwoPollsStillHoldsThenClicks) {
     EXPECT_EQ(runs(poll_left_until(300)), "0120");
 }
 
+// A click at a new place: the button test of a poll looks at the place the previous poll
+// read, so the press must come in a later poll than the move, whatever else the loop does
+// between two polls.
+TEST_F(InputPoll, ClickAtANewPlaceIsSeenThere) {
+    for (uint32_t work_ms : {0u, 21u, 45u}) {
+        SCOPED_TRACE("work between polls: " + std::to_string(work_ms) + " ms");
+        ASSERT_TRUE(start("0 move -50 -50\n101 click 400 300\n"));
+        std::string states;
+        while (tick_clock() < 500) {
+            input_poll(20);
+            states += static_cast<char>('0' + input_state().left_state);
+            if (work_ms) plat::sleep(work_ms);
+        }
+        EXPECT_EQ(runs(states), "0120");
+        plat::platform_shutdown();
+    }
+}
+
 TEST_F(InputPoll, RightButtonHasItsOwnStateMachine) {
     ASSERT_TRUE(start("0 move 10 10\n100 click 10 10 right\n"));
     std::string rights;

@@ -1,6 +1,8 @@
 // Accounted allocation, the engine log, polling locks and the local time stamp.
 #include "a_lib/a_util.h"
 
+#include <atomic>
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -168,7 +170,16 @@ int report_alloc_balance() {
     return boxes;
 }
 
+namespace {
+std::atomic<int> g_log_enabled{1};
+}
+
+void set_log_enabled(int on) {
+    g_log_enabled = on ? 1 : 0;
+}
+
 void write_log(const char* format, ...) {
+    if (!g_log_enabled) return;
     // Opened and closed for every line, so that the log survives a crash; a log that cannot
     // be opened just loses the line.
     std::FILE* f = std::fopen("log.txt", "a");

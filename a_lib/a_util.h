@@ -32,6 +32,9 @@ int report_alloc_balance();
 
 // Appends one formatted line to "log.txt" (opened and closed for every line).
 void write_log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Turns the log off (0) or back on (1, the default): the fuzz targets feed millions of bad
+// files, and a line for each would fill the disk.
+void set_log_enabled(int on);
 
 // A polling lock: waiters sleep (waiters / 10 + 1) ms while it is held.
 struct SpinLock {

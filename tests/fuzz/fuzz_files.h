@@ -7,6 +7,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "a_lib/a_util.h"
+#include "platform/platform.h"
+
+// No log under fuzzing: every refused input would add a line to log.txt.
+inline const bool fuzz_log_off = (set_log_enabled(0), true);
+
 // The process's scratch folder under /tmp (made on the first call; the tag names it).
 inline const std::string& fuzz_scratch_root(const char* tag) {
     static const std::string root = [tag] {
@@ -23,4 +29,15 @@ inline void write_fuzz_file(const std::string& path, const uint8_t* data, size_t
     if (!out) return;
     if (size) std::fwrite(data, 1, size, out);
     std::fclose(out);
+}
+
+// The headless platform with no replay, started once: code that waits on the clock (the
+// picture cache's eviction) sees the virtual clock move as it reads it, as in a game.
+inline void fuzz_start_headless() {
+    static const bool started = [] {
+        plat::Options o;
+        o.headless = true;
+        return plat::platform_init(o) != 0;
+    }();
+    (void)started;
 }

@@ -11,33 +11,15 @@
 #include "a_lib/a_file.h"
 #include "a_lib/a_graph.h"
 #include "a_lib/a_pic.h"
-
-namespace {
-
-const std::string& folder() {
-    static std::string dir = [] {
-        char tmpl[] = "/tmp/orv_fuzz_picture_XXXXXX";
-        const char* d = mkdtemp(tmpl);
-        return std::string(d ? d : "/tmp");
-    }();
-    return dir;
-}
-
-void write_file(const std::string& path, const uint8_t* data, size_t size) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return;
-    if (size) std::fwrite(data, 1, size, f);
-    std::fclose(f);
-}
-
-} // namespace
+#include "fuzz_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
     const size_t idx_len = std::min<size_t>(data[0] | (data[1] << 8), size - 2);
-    write_file(folder() + "/f.idx1", data + 2, idx_len);
-    write_file(folder() + "/f.pic1", data + 2 + idx_len, size - 2 - idx_len);
-    set_file_root(folder().c_str());
+    const std::string& folder = fuzz_scratch_root("picture");
+    write_fuzz_file(folder + "/f.idx1", data + 2, idx_len);
+    write_fuzz_file(folder + "/f.pic1", data + 2 + idx_len, size - 2 - idx_len);
+    set_file_root(folder.c_str());
 
     Surface s16, s32;
     s16.Create(37, 23, 16);

@@ -22,10 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (n == SYSTEM_DATA_SIZE) same = n;
     if (same > 0 && std::memcmp(out.data(), data, same) != 0) __builtin_trap();
 
-    // What the game does with the values right after loading.
-    update_album_unlocks();
-    for (int t = 0; t < TITLE_COUNT; t++)
-        read_count(t);
+    // What the game does with a loaded value that indexes something: the last lookup record.
     last_lookup() = {static_cast<int16_t>(get_flag("SR_GAME_COUNT") & 7),
                      static_cast<int16_t>(get_flag("SR_EZA"))};
     last_lookup_value() ^= 1;

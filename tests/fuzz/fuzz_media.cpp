@@ -1,0 +1,52 @@
+// Arbitrary bytes as a movie (and so as the container and codecs music uses too), read
+// from memory through the decoders' I/O context: no crash, no read outside the input, no
+// file opened, and the movie played for a bounded time ends cleanly.
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "platform/media/media.h"
+
+namespace {
+
+class MemorySource : public plat::MediaSource {
+public:
+    MemorySource(const uint8_t* data, size_t size) : bytes_(data, data + size) {}
+    int Read(uint8_t* buffer, int size) override {
+        if (size <= 0 || at_ >= bytes_.size()) return 0;
+        size_t n = bytes_.size() - at_;
+        if (n > size_t(size)) n = size_t(size);
+        std::memcpy(buffer, bytes_.data() + at_, n);
+        at_ += n;
+        return int(n);
+    }
+    int Seek(int64_t offset) override {
+        if (offset < 0) return 0;
+        at_ = size_t(offset);  // past the end reads as the end
+        return 1;
+    }
+    int64_t Tell() override { return int64_t(at_); }
+    int64_t Size() override { return int64_t(bytes_.size()); }
+
+private:
+    std::vector<uint8_t> bytes_;
+    size_t at_ = 0;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > (1u << 20)) return 0;
+    plat::Movie* movie =
+        plat::movie_open(std::make_unique<MemorySource>(data, size), 32, 24);
+    if (!movie) return 0;
+    // A few seconds of movie time, in the steps the movie loop takes.
+    for (int64_t t = 0; t <= 3000 && !plat::movie_exhausted(movie, t); t += 40) {
+        plat::movie_advance(movie, t);
+        const uint8_t* picture = plat::movie_picture(movie);
+        if (picture && (picture[0] | picture[32 * 24 * 4 - 1]) == 0x1FF) __builtin_trap();
+    }
+    plat::movie_close(movie);
+    return 0;
+}

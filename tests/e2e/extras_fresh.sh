@@ -19,14 +19,15 @@ mkdir -p "$tmp/game/save" "$tmp/out"
 
 {
     printf '2500 tap RETURN\n3500 tap DOWN\n3900 tap DOWN\n4300 tap DOWN\n4700 tap RETURN\n'
-    # The album: each category's first page, Return on a locked cell, Page Down to the movies.
+    # The album: the first page, Return on a locked cell, Page Down on to the movie page.
     printf '5900 tap RETURN\n7200 tap RETURN\n8000 capture grid_a.png\n8100 tap RETURN\n'
     printf '8600 tap NEXT\n9100 tap NEXT\n9600 tap NEXT\n10100 tap NEXT\n10600 tap NEXT\n'
     printf '11100 capture grid_movies.png\n11200 tap RETURN\n11800 tap ESCAPE\n12300 tap ESCAPE\n'
     printf '13000 dump title_after_album.json\n'
-    # The music room: Return and a click on the first piece, then Escape once.
+    # The music room: Return and a click on the first piece, then the stop button, which
+    # leaves when nothing plays.
     printf '15000 tap DOWN\n15400 tap RETURN\n16800 capture room.png\n16900 tap RETURN\n'
-    printf '17400 click 400 175\n18000 tap ESCAPE\n19500 dump title_after_music.json\n20000 end\n'
+    printf '17400 click 400 175\n17800 move 190 570\n18000 click 190 570\n19500 dump title_after_music.json\n20000 end\n'
 } > "$tmp/replay.txt"
 "$ORV_GAME" --headless --game-dir "$tmp/game" --replay "$tmp/replay.txt" --capture-dir "$tmp/out" \
     --trace "$tmp/trace.txt" --max-ms 40000 > /dev/null 2> "$tmp/err.txt" ||

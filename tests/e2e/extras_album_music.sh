@@ -122,6 +122,9 @@ amber() { # the padlock of a locked cell is lamp amber: red high, blue low
 [ "$(amber grid0.png 390 150)" = 1 ] || fail "grid0.png: the third cell is not the locked cell"
 [ "$(amber grid0.png 76 150)" = 0 ] || fail "grid0.png: the first cell shows the locked cell"
 [ "$(amber grid0.png 233 150)" = 0 ] || fail "grid0.png: the second cell shows the locked cell"
+# The thumbnails are the entries' pictures scaled down, not the plain card of a picture
+# still to be drawn (night blue, brightness about 25).
+[ "$(mean grid0.png 140x100+16+84)" -gt 60 ] || fail "grid0.png: the first thumbnail is a plain card"
 [ "$(differ viewer_a.png viewer_b.png)" -gt 5000 ] || fail "Page Down showed the same picture"
 [ "$(differ pan0.png pan_after.png)" -gt 50000 ] || fail "dragging did not pan the wide plate"
 [ "$(differ pan_drag.png pan_after.png)" -lt 2000 ] || fail "the pan did not stay where the drag left it"
@@ -129,6 +132,8 @@ grep -q "movie start mv.MOV_OP.OVL" "$tmp/album_trace.txt" || fail "no movie fro
 grep -A3 "movie end" "$tmp/album_trace.txt" | grep -qi "music play bgm.bgm31adx.mp3" ||
     fail "the title music does not follow the movie"
 grep -q "screen album end" "$tmp/album_trace.txt" || fail "the album did not end"
+# No picture was missing and nothing leaked (both would ask with a message box).
+grep -h " box " "$tmp/album_trace.txt" "$tmp/music_trace.txt" && fail "a message box above"
 grep -q '"album_viewed": 1,' "$tmp/after_album.json" || fail "the viewed mark was not kept"
 
 # Music room: the heard pieces play, the rest do not.

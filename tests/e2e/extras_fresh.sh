@@ -16,6 +16,13 @@ rm -rf "$tmp/game/save"
 mkdir -p "$tmp/game/save" "$tmp/out"
 "$ORV_GAMEDATA" sys set "$tmp/game/save/sys.ini" SF_ALBUM_ENA=1 > /dev/null ||
     fail "gamedata sys set failed"
+# A name the tables do not know changes nothing.
+cp "$tmp/game/save/sys.ini" "$tmp/sys.before"
+for bad in SF_NO_SUCH_FLAG=1 picture:NO_SUCH=1 viewed:120=1 SF_ALBUM_ENA=yes; do
+    "$ORV_GAMEDATA" sys set "$tmp/game/save/sys.ini" picture:EV_PR01A=1 "$bad" 2> /dev/null &&
+        fail "gamedata sys set took $bad"
+done
+cmp -s "$tmp/sys.before" "$tmp/game/save/sys.ini" || fail "a refused sys set changed the file"
 
 {
     printf '2500 tap RETURN\n3500 tap DOWN\n3900 tap DOWN\n4300 tap DOWN\n4700 tap RETURN\n'

@@ -435,6 +435,13 @@ class Checker {
             for (int k = 2; k < 12; ++k) {
                 const std::string name = album_table[e][k];
                 if (name.empty() || name == "NULL") break;
+                // An entry unlocks when one of its pictures is marked seen, and only names of
+                // the picture register are ever marked.
+                if (std::none_of(std::begin(picture_register), std::end(picture_register),
+                                 [&](const char* r) { return name == r; }))
+                    Error("the album table", 0,
+                          "entry " + std::to_string(e) + ": " + shown(name) +
+                              " is in no row of the picture register, so it is never seen");
                 const std::string base = "interface\\ev\\" + lower(name);
                 const bool missing = picture_count(base.c_str()) <= 0;
                 if (missing) album_missing.insert(name);
@@ -451,6 +458,17 @@ class Checker {
             Warn("the album table", 0,
                  std::to_string(album_missing.size()) +
                      " pictures have no set in interface\\ev\\ yet: " + list);
+        }
+        // The music room plays its rows by name and shows them once the name is heard.
+        for (int k = 0; k < MUSIC_ROOM_COUNT; ++k) {
+            const std::string name = music_room_table[k][0];
+            if (std::none_of(std::begin(music_register), std::end(music_register),
+                             [&](const char* r) { return name == r; }))
+                Error("the music-room table", 0,
+                      "row " + std::to_string(k) + ": " + shown(name) +
+                          " is in no row of the music register, so it is never heard");
+            else
+                NeedMusic(name, "the music-room table", 0, false);
         }
         if (no_thumbnail)
             Warn("interface\\special\\album", 0,

@@ -295,8 +295,7 @@ const Picture* shown_picture(const AlbumScreen& as) {
 void draw_viewer(AlbumScreen& as) {
     // What a picture smaller than the screen leaves uncovered is black, not the grid.
     fill_screen_rect(0, 0, 800, 600, 0);
-    draw_set_picture(0, &as.shown_sets[as.shown], -(as.pan_x + as.drag_x),
-                     -(as.pan_y + as.drag_y));
+    draw_set_picture(0, &as.shown_sets[as.shown], -(as.pan_x + as.drag_x), -(as.pan_y + as.drag_y));
     if (!as.overlay) return;
     use_font(FONT_20);
     char number[16];
@@ -371,7 +370,8 @@ int album_entry_pointable(int entry) {
 int album_picture_count(int entry) {
     if (entry < 0 || entry >= ALBUM_COUNT) return 0;
     int n = 0;
-    while (n < ALBUM_MAX_PICTURES && slot(entry, 2 + n)[0] && std::strcmp(slot(entry, 2 + n), "NULL"))
+    while (n < ALBUM_MAX_PICTURES && slot(entry, 2 + n)[0] &&
+           std::strcmp(slot(entry, 2 + n), "NULL"))
         ++n;
     return n;
 }

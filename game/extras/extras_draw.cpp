@@ -12,8 +12,7 @@ struct Stretch {
 
 void stretch_alpha(Surface* screen, void* context) {
     const Stretch& s = *static_cast<const Stretch*>(context);
-    screen->StretchBlitAlpha(s.x, s.y, s.w, s.h, s.source, 0, 0, s.source->width,
-                             s.source->height);
+    screen->StretchBlitAlpha(s.x, s.y, s.w, s.h, s.source, 0, 0, s.source->width, s.source->height);
 }
 
 } // namespace

@@ -267,8 +267,8 @@ void draw_list(MusicRoom& mr) {
 // 0 when the room ends.
 int list_controls(MusicRoom& mr) {
     InputState& in = input_state();
-    if (is_free() && (key_test(plat::VK_DOWN) || key_test(plat::VK_UP) ||
-                      key_test(plat::VK_NEXT) || key_test(plat::VK_PRIOR))) {
+    if (is_free() && (key_test(plat::VK_DOWN) || key_test(plat::VK_UP) || key_test(plat::VK_NEXT) ||
+                      key_test(plat::VK_PRIOR))) {
         const int key = key_test(plat::VK_DOWN)   ? MUSIC_KEY_DOWN
                         : key_test(plat::VK_UP)   ? MUSIC_KEY_UP
                         : key_test(plat::VK_NEXT) ? MUSIC_KEY_PAGE_DOWN

@@ -495,8 +495,8 @@ bool make_album_thumbnails(const std::vector<Thumbnail>& thumbs, const fs::path&
         std::string image;
         if (!thumbs[i].source.empty()) {
             const std::string copy = "src" + n + lower(thumbs[i].source.extension().string());
-            fs::copy_file(thumbs[i].source, render_dir / copy,
-                          fs::copy_options::overwrite_existing, ec);
+            fs::copy_file(thumbs[i].source, render_dir / copy, fs::copy_options::overwrite_existing,
+                          ec);
             if (ec) {
                 *error = "cannot copy " + thumbs[i].source.string();
                 return false;
@@ -512,8 +512,7 @@ bool make_album_thumbnails(const std::vector<Thumbnail>& thumbs, const fs::path&
                       "<rect width=\"%d\" height=\"%d\" fill=\"#0d1a3c\"/>%s"
                       "<rect x=\"0.5\" y=\"0.5\" width=\"%d\" height=\"%d\" "
                       "fill=\"none\" stroke=\"#b9c9e2\" stroke-opacity=\"0.8\"/></svg>\n",
-                      THUMB_W, THUMB_H, THUMB_W, THUMB_H, image.c_str(), THUMB_W - 1,
-                      THUMB_H - 1);
+                      THUMB_W, THUMB_H, THUMB_W, THUMB_H, image.c_str(), THUMB_W - 1, THUMB_H - 1);
         const fs::path wrapper = render_dir / ("thumb" + n + ".svg");
         const fs::path png = render_dir / ("thumb" + n + ".png");
         if (!write_bytes_atomic(wrapper, svg) ||
@@ -546,8 +545,8 @@ fs::path album_source(const Build& b, int entry) {
     const fs::path dir = b.content / "art" / "interface" / "ev" / name;
     std::vector<std::string> files;
     std::string why;
-    if (!fs::exists(dir / "manifest.txt", ec) || !manifest_files(dir / "manifest.txt", &files, &why) ||
-        files.empty())
+    if (!fs::exists(dir / "manifest.txt", ec) ||
+        !manifest_files(dir / "manifest.txt", &files, &why) || files.empty())
         return fs::path();
     return fs::is_regular_file(dir / files[0], ec) ? dir / files[0] : fs::path();
 }
@@ -567,7 +566,8 @@ void plan_album_thumbnails(Build& b) {
         if (owner[size_t(image)] >= 0) {
             b.errors.push_back("the album table: entries " + std::to_string(owner[size_t(image)]) +
                                " and " + std::to_string(e) + " would share thumbnail " +
-                               std::to_string(image) + " (a page holds 20 entries from its first "
+                               std::to_string(image) +
+                               " (a page holds 20 entries from its first "
                                "thumbnail on)");
             continue;
         }
@@ -589,8 +589,9 @@ void plan_album_thumbnails(Build& b) {
         b.expected.insert(generic(out) + ext);
     b.source_of[game_path(rel)] = "the album table (thumbnails of content/art/interface/ev)";
     if (missing)
-        std::printf("  album thumbnails: %d of %d entries have no picture to make theirs from yet\n",
-                    missing, entries);
+        std::printf(
+            "  album thumbnails: %d of %d entries have no picture to make theirs from yet\n",
+            missing, entries);
     const fs::path render = b.render / rel;
     const fs::path game_cache = b.game / (rel + ".ch1");
     schedule(b,

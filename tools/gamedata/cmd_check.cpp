@@ -418,7 +418,8 @@ class Checker {
         std::set<std::string> album_missing;
         int entries = 0, no_thumbnail = 0;
         const int thumbnails = picture_count("interface\\special\\album");
-        if (thumbnails <= 0) Error("interface\\special\\album", 0, "the album's thumbnails are missing");
+        if (thumbnails <= 0)
+            Error("interface\\special\\album", 0, "the album's thumbnails are missing");
         for (int e = 0; e < ALBUM_COUNT; ++e) {
             const std::string first = album_table[e][2];
             if (first.empty() || first == "NULL") continue;

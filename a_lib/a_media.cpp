@@ -171,11 +171,13 @@ void restart_music() {
 
 void pause_music() {
     if (!sound_device_ok() || !g_music_window.created) return;
+    if (g_music_window.open) plat::trace("music", "pause");
     g_music_window.Pause();
 }
 
 void resume_music() {
     if (!sound_device_ok() || !g_music_window.created) return;
+    if (g_music_window.open) plat::trace("music", "resume");
     g_music_window.Resume();
 }
 

@@ -118,6 +118,12 @@ void update_album_unlocks() {
     }
 }
 
+int album_thumbnail_of(int entry) {
+    static const int first_image[ALBUM_COUNT / ALBUM_PAGE_CELLS] = {0, 20, 37, 57, 65, 81};
+    if (entry < 0 || entry >= ALBUM_COUNT) return -1;
+    return first_image[entry / ALBUM_PAGE_CELLS] + entry % ALBUM_PAGE_CELLS;
+}
+
 void count_messages() {
     std::memset(message_counts, 0, sizeof message_counts);
     int title = 0; // carries over from one file to the next

@@ -100,6 +100,13 @@ int is_chosen(int start_row, const char* text);
 // Recomputes every album-unlocked mark from the picture-seen marks.
 void update_album_unlocks();
 
+// The image of album entry k in the thumbnail set "interface\\special\\album": cell k mod 20
+// plus the first image of page k / 20 (0, 20, 37, 57, 65, 81: the thumbnails run over the
+// entries that are not empty). -1 for an entry outside the table.
+constexpr int ALBUM_PAGE_CELLS = 20;
+constexpr int ALBUM_THUMBNAIL_COUNT = 96;
+int album_thumbnail_of(int entry);
+
 // Fills message_counts from the 155 scripts "MACRO\\big5\\%s.CPP" through the file layer.
 void count_messages();
 

@@ -103,6 +103,13 @@ expect = {
     'interface/effect/snow': (52, []), 'interface/effect/storm_snow': (16, []),
     'interface/effect/snow_storm': (1, [(0, 800, 785)]),
     'interface/effect/title_snow': (90, [(i,) + SCREEN for i in (0, 45, 89)]),
+    'interface/menu/option_bg': (1, [(0,) + SCREEN]), 'interface/menu/option_arrow': (4, []),
+    'interface/special/special_title': (5, [(i, 320, 44) for i in range(5)]),
+    'interface/special/al_menu': (3, [(i, 580, 105) for i in range(3)]),
+    'interface/special/album_none': (1, [(0, 148, 111)]),
+    'interface/special/album_part': (1, [(0, 156, 119)]),
+    'interface/special/album_mark': (1, []), 'interface/special/music_bg': (1, [(0,) + SCREEN]),
+    'interface/special/music_play': (3, []), 'interface/special/music_part': (15, []),
 }
 for s, (count, sizes) in expect.items():
     got = info(s)
@@ -130,8 +137,11 @@ for s in sorted(all_sets):
         if got.get(0, (0,) * 6)[:4] != (0, 0) + SCREEN or got[0][5] != 'opaque':
             fails.append('%s: a background is one opaque 800x600 picture' % s)
     elif s.startswith('interface/ev/'):
-        if got.get(0, (0,) * 6)[:4] != (0, 0) + SCREEN:
-            fails.append('%s: the album shows an event picture at 800x600 from 0, 0' % s)
+        # The album's viewer pans a picture larger than the screen, never a smaller one.
+        p = got.get(0, (0,) * 6)
+        if p[:2] != (0, 0) or p[2] < SCREEN[0] or p[3] < SCREEN[1]:
+            fails.append('%s: the album shows an event picture of at least 800x600 from 0, 0'
+                         % s)
     elif s.startswith('interface/char/ev/'):
         if got.get(0, (0,) * 6)[:4] != (0, -20) + SCREEN:
             fails.append('%s: an event picture is 800x600, lifted by the slot\'s 20 pixels' % s)

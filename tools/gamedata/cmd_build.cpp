@@ -5,6 +5,7 @@
 //   content/scripts/NAME.*  (UTF-8)                -> MACRO\big5\NAME.CPP (Big5, CR LF)
 //   content/data/*.txt      (UTF-8)                -> data\*.txt (Big5, CR LF)
 //   content/sound/sounds.txt                       -> se\, pica\, bgm\, mv\ (sound builder)
+//   the album table + each entry's first picture   -> interface\special\album (thumbnails)
 //
 // Everything is made in GAME_DIR/.build/ first; each folder the game reads through the file
 // layer then becomes one package archive GAME_DIR/<folder>.apkg, while the folders the game
@@ -43,6 +44,7 @@
 #include "tools/gamedata/cmd_font.h"
 #include "tools/gamedata/cmd_pic.h"
 #include "tools/gamedata/command.h"
+#include "game/state/content_tables.h"
 #include "tools/gamedata/sound_build.h"
 
 namespace fs = std::filesystem;
@@ -468,6 +470,140 @@ void plan_pictures(Build& b) {
     }
 }
 
+// The album's thumbnails, scaled down from each entry's first picture: the first picture
+// of "content/art/interface/ev/<name>/" for pictures, "content/art/album_movies/<name>.svg"
+// for the movies of the last page. An entry whose picture is not drawn yet gets no
+// thumbnail of its own (a plain card), and the build says how many are missing.
+constexpr int THUMB_W = 148, THUMB_H = 111;
+
+struct Thumbnail {
+    fs::path source; // empty: not drawn yet
+};
+
+bool make_album_thumbnails(const std::vector<Thumbnail>& thumbs, const fs::path& render_dir,
+                           const fs::path& out_base, std::string* error) {
+    std::error_code ec;
+    fs::remove_all(render_dir, ec);
+    fs::create_directories(render_dir, ec);
+    std::string manifest = "# album thumbnails, made by gamedata build\n";
+    for (size_t i = 0; i < thumbs.size(); ++i) {
+        // An entry whose picture is not drawn yet gets a plain card, so that the set holds a
+        // picture at every index the grid may draw (the loader would complain of each gap).
+        // The source is copied beside its wrapper: the renderer reads images only from the
+        // folder of the file it renders.
+        const std::string n = std::to_string(i);
+        std::string image;
+        if (!thumbs[i].source.empty()) {
+            const std::string copy = "src" + n + lower(thumbs[i].source.extension().string());
+            fs::copy_file(thumbs[i].source, render_dir / copy, fs::copy_options::overwrite_existing,
+                          ec);
+            if (ec) {
+                *error = "cannot copy " + thumbs[i].source.string();
+                return false;
+            }
+            image = "<image width=\"" + std::to_string(THUMB_W) + "\" height=\"" +
+                    std::to_string(THUMB_H) +
+                    "\" preserveAspectRatio=\"xMidYMid slice\" xlink:href=\"" + copy + "\"/>";
+        }
+        char svg[640];
+        std::snprintf(svg, sizeof svg,
+                      "<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                      "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"%d\" height=\"%d\">"
+                      "<rect width=\"%d\" height=\"%d\" fill=\"#0d1a3c\"/>%s"
+                      "<rect x=\"0.5\" y=\"0.5\" width=\"%d\" height=\"%d\" "
+                      "fill=\"none\" stroke=\"#b9c9e2\" stroke-opacity=\"0.8\"/></svg>\n",
+                      THUMB_W, THUMB_H, THUMB_W, THUMB_H, image.c_str(), THUMB_W - 1, THUMB_H - 1);
+        const fs::path wrapper = render_dir / ("thumb" + n + ".svg");
+        const fs::path png = render_dir / ("thumb" + n + ".png");
+        if (!write_bytes_atomic(wrapper, svg) ||
+            !run_program({"rsvg-convert", "-o", png.string(), wrapper.string()}, error)) {
+            if (error->empty()) *error = "cannot write " + wrapper.string();
+            *error = thumbs[i].source.string() + ": thumbnail: " + *error;
+            return false;
+        }
+        manifest += png.string() + " 0 0 opaque 32\n";
+    }
+    const fs::path list = render_dir / "manifest.txt";
+    if (!write_bytes_atomic(list, manifest)) {
+        *error = "cannot write " + list.string();
+        return false;
+    }
+    fs::create_directories(out_base.parent_path(), ec);
+    if (!encode_pic_manifest(list.string(), out_base.string(), error)) return false;
+    fs::remove_all(render_dir, ec);
+    return true;
+}
+
+// The file of an entry's first picture among the sources, or empty.
+fs::path album_source(const Build& b, int entry) {
+    const std::string name = lower(album_table[entry][2]);
+    std::error_code ec;
+    if (entry / ALBUM_PAGE_CELLS == ALBUM_COUNT / ALBUM_PAGE_CELLS - 1) {
+        const fs::path poster = b.content / "art" / "album_movies" / (name + ".svg");
+        return fs::is_regular_file(poster, ec) ? poster : fs::path();
+    }
+    const fs::path dir = b.content / "art" / "interface" / "ev" / name;
+    std::vector<std::string> files;
+    std::string why;
+    if (!fs::exists(dir / "manifest.txt", ec) ||
+        !manifest_files(dir / "manifest.txt", &files, &why) || files.empty())
+        return fs::path();
+    return fs::is_regular_file(dir / files[0], ec) ? dir / files[0] : fs::path();
+}
+
+void plan_album_thumbnails(Build& b) {
+    std::vector<Thumbnail> thumbs;
+    std::vector<int> owner;
+    int entries = 0, missing = 0;
+    for (int e = 0; e < ALBUM_COUNT; ++e) {
+        const std::string first = album_table[e][2];
+        if (first.empty() || first == "NULL") continue;
+        const int image = album_thumbnail_of(e);
+        if (image >= int(thumbs.size())) {
+            thumbs.resize(size_t(image) + 1);
+            owner.resize(size_t(image) + 1, -1);
+        }
+        if (owner[size_t(image)] >= 0) {
+            b.errors.push_back("the album table: entries " + std::to_string(owner[size_t(image)]) +
+                               " and " + std::to_string(e) + " would share thumbnail " +
+                               std::to_string(image) +
+                               " (a page holds 20 entries from its first "
+                               "thumbnail on)");
+            continue;
+        }
+        owner[size_t(image)] = e;
+        ++entries;
+        thumbs[size_t(image)].source = album_source(b, e);
+        if (thumbs[size_t(image)].source.empty()) ++missing;
+    }
+    Hash h;
+    h.add(b.tool_id);
+    std::string bytes;
+    for (const Thumbnail& t : thumbs) {
+        h.add(t.source.string());
+        if (!t.source.empty() && read_bytes(t.source, &bytes)) h.add(bytes);
+    }
+    const std::string rel = "interface/special/album";
+    const fs::path out = b.stage / rel;
+    for (const char* ext : {".idx1", ".pic1"})
+        b.expected.insert(generic(out) + ext);
+    b.source_of[game_path(rel)] = "the album table (thumbnails of content/art/interface/ev)";
+    if (missing)
+        std::printf(
+            "  album thumbnails: %d of %d entries have no picture to make theirs from yet\n",
+            missing, entries);
+    const fs::path render = b.render / rel;
+    const fs::path game_cache = b.game / (rel + ".ch1");
+    schedule(b,
+             Job{"thumbnails:" + rel, h.text(), "thumbnails " + game_path(rel),
+                 [thumbs, render, out, game_cache](std::string* error) {
+                     std::error_code e;
+                     fs::remove(game_cache, e);
+                     return make_album_thumbnails(thumbs, render, out, error);
+                 }},
+             {out.string() + ".idx1", out.string() + ".pic1"});
+}
+
 void plan_fonts(Build& b, const std::string& font_file) {
     std::string ttf = font_file;
     std::error_code ec;
@@ -832,6 +968,7 @@ int run_build(const std::vector<std::string>& raw) {
     }
     plan_fonts(b, font_file);
     plan_pictures(b);
+    plan_album_thumbnails(b);
     {
         // A script that does not convert does not stop the pictures and fonts: what
         // succeeds is stamped, and the next build makes only what is left.

@@ -71,33 +71,32 @@ const struct {
     {"interface\\menu\\start", 1},
     {"interface\\cal\\cal_a00", 1},
     {"interface\\cal\\cal_b00", 1},
+    {"interface\\menu\\option_bg", 1},
+    {"interface\\menu\\option_arrow", 4},
+    {"interface\\special\\special_title", 5},
+    {"interface\\special\\album_none", 1},
+    {"interface\\special\\album_mark", 1},
+    {"interface\\special\\album_part", 1},
+    {"interface\\special\\al_menu", 3},
+    {"interface\\special\\music_bg", 1},
+    {"interface\\special\\music_play", 3},
+    {"interface\\special\\music_part", 15},
 };
-// Pictures of the option menu and the extras screens (album, music room, shortcut menu),
-// which the title calls but which are not part of the game yet: reported as warnings until
-// those screens come, then they move up into SCREEN_PICTURES.
+// Pictures of the option menu and the extras screens still to come (the clear list, the
+// shortcut menu), which the title calls but which are not part of the game yet: reported as
+// warnings until those screens come, then they move up into SCREEN_PICTURES.
 const struct {
     const char* base;
     int frames;
 } LATER_SCREEN_PICTURES[] = {
     {"interface\\mes\\sel_bar", 2},
-    {"interface\\menu\\option_bg", 1},
     {"interface\\menu\\option_title", 8},
-    {"interface\\menu\\option_arrow", 3},
     {"interface\\menu\\option_part_s", 1},
     {"interface\\menu\\option_part_b", 1},
     {"interface\\menu\\choice", 2},
     {"interface\\menu\\choice_bar", 1},
     {"interface\\menu\\choice_bar_s", 1},
     {"interface\\menu\\scg", 1},
-    {"interface\\special\\special_title", 5},
-    {"interface\\special\\album", 1},
-    {"interface\\special\\album_part", 1},
-    {"interface\\special\\album_none", 1},
-    {"interface\\special\\album_mark", 1},
-    {"interface\\special\\al_menu", 1},
-    {"interface\\special\\music_bg", 1},
-    {"interface\\special\\music_play", 1},
-    {"interface\\special\\music_part", 1},
 };
 const char* const FONTS[] = {"font\\circle32_5", "font\\circle28_5", "font\\circle24_5",
                              "font\\circle20_5"};
@@ -412,17 +411,49 @@ class Checker {
         if (missing_count)
             Warn("the music register", 0,
                  std::to_string(missing_count) + " pieces have no music file yet: " + missing);
-        // The album's viewer opens "interface\\ev\\NAME" for every picture of an entry; only
-        // pictures the story has shown are offered, so a missing one is a warning too.
+        CheckAlbum();
+    }
+
+    // The album's viewer opens "interface\\ev\\NAME" for every picture of an entry, and the
+    // grid draws each entry's thumbnail; only pictures the story has shown are offered, so
+    // what the story has not drawn yet is a warning, counted. Entries of the last page play
+    // their movie instead.
+    void CheckAlbum() {
         std::set<std::string> album_missing;
-        for (int e = 0; e < ALBUM_COUNT; ++e)
+        int entries = 0, no_thumbnail = 0;
+        const int thumbnails = picture_count("interface\\special\\album");
+        if (thumbnails <= 0)
+            Error("interface\\special\\album", 0, "the album's thumbnails are missing");
+        for (int e = 0; e < ALBUM_COUNT; ++e) {
+            const std::string first = album_table[e][2];
+            if (first.empty() || first == "NULL") continue;
+            ++entries;
+            const int image = album_thumbnail_of(e);
+            if (thumbnails > 0 && image >= thumbnails)
+                Error("interface\\special\\album", 0,
+                      "entry " + std::to_string(e) + " draws thumbnail " + std::to_string(image) +
+                          "; the set holds " + std::to_string(thumbnails));
+            if (e / ALBUM_PAGE_CELLS == ALBUM_COUNT / ALBUM_PAGE_CELLS - 1) {
+                NeedMovie(first, "the album table", 0);
+                continue;
+            }
             for (int k = 2; k < 12; ++k) {
                 const std::string name = album_table[e][k];
                 if (name.empty() || name == "NULL") break;
+                // An entry unlocks when one of its pictures is marked seen, and only names of
+                // the picture register are ever marked.
+                if (std::none_of(std::begin(picture_register), std::end(picture_register),
+                                 [&](const char* r) { return name == r; }))
+                    Error("the album table", 0,
+                          "entry " + std::to_string(e) + ": " + shown(name) +
+                              " is in no row of the picture register, so it is never seen");
                 const std::string base = "interface\\ev\\" + lower(name);
-                if (!album_missing.count(name) && picture_count(base.c_str()) <= 0)
-                    album_missing.insert(name);
+                const bool missing = picture_count(base.c_str()) <= 0;
+                if (missing) album_missing.insert(name);
+                // The build makes a thumbnail from the first picture: a plain card until then.
+                if (missing && k == 2) ++no_thumbnail;
             }
+        }
         if (!album_missing.empty()) {
             std::string list;
             int shown_count = 0;
@@ -433,6 +464,22 @@ class Checker {
                  std::to_string(album_missing.size()) +
                      " pictures have no set in interface\\ev\\ yet: " + list);
         }
+        // The music room plays its rows by name and shows them once the name is heard.
+        for (int k = 0; k < MUSIC_ROOM_COUNT; ++k) {
+            const std::string name = music_room_table[k][0];
+            if (std::none_of(std::begin(music_register), std::end(music_register),
+                             [&](const char* r) { return name == r; }))
+                Error("the music-room table", 0,
+                      "row " + std::to_string(k) + ": " + shown(name) +
+                          " is in no row of the music register, so it is never heard");
+            else
+                NeedMusic(name, "the music-room table", 0, false);
+        }
+        if (no_thumbnail)
+            Warn("interface\\special\\album", 0,
+                 std::to_string(no_thumbnail) + " of " + std::to_string(entries) +
+                     " album entries show a plain card for a thumbnail until their first "
+                     "picture is drawn");
     }
 
     void Queue(const std::string& name_or_path, const char* from, int line, bool is_path = false) {

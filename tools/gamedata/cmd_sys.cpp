@@ -1,5 +1,10 @@
 // `gamedata sys dump FILE`: the system data file as JSON, decoded by the game's own reader.
+// `gamedata sys set FILE NAME=VALUE...`: marks and system flags set in it (or in a new
+// file with the creation values), written by the game's own writer.
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -63,6 +68,120 @@ int run_sys_dump(const std::vector<std::string>& args) {
     std::printf("  \"play_time_seconds\": %u\n}\n", total_play_seconds);
     return 0;
 }
+
+// Reads the file into the system data (as the game reads it); a missing file gives the
+// creation values. 0 when it exists but cannot be read.
+bool load_file(const std::string& path, bool* existed) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    *existed = f != nullptr;
+    if (!f) {
+        reset_system_data();
+        return true;
+    }
+    std::vector<uint8_t> bytes(SYSTEM_DATA_SIZE);
+    const size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
+    const bool bad = std::ferror(f) != 0;
+    std::fclose(f);
+    if (bad) return false;
+    clear_system_data();
+    decode_system_data(bytes.data(), static_cast<int>(got));
+    return true;
+}
+
+// One assignment: a system flag or register by name (SF_..., SR_...), or KIND:KEY for a mark
+// - picture:NAME (picture seen), music:NAME (music heard), viewed:ENTRY (album entry
+// 0-119 viewed); KEY * sets every mark of the kind.
+bool assign(const std::string& item, std::string* error) {
+    const size_t eq = item.find('=');
+    if (eq == std::string::npos || eq == 0) {
+        *error = item + ": expected NAME=VALUE";
+        return false;
+    }
+    const std::string name = item.substr(0, eq), value_text = item.substr(eq + 1);
+    char* end = nullptr;
+    const long value = std::strtol(value_text.c_str(), &end, 10);
+    if (value_text.empty() || *end) {
+        *error = item + ": the value is not a number";
+        return false;
+    }
+    const size_t colon = name.find(':');
+    if (colon == std::string::npos) {
+        for (FlagTable t : {TABLE_SR, TABLE_SF})
+            for (int row = 0; row < flag_row_count(t); row++)
+                if (name == flag_name(t, row)) {
+                    flag_values(t)[row] = static_cast<int32_t>(value);
+                    return true;
+                }
+        *error = name + ": no system flag or register has this name (SF_..., SR_...)";
+        return false;
+    }
+    const std::string kind = name.substr(0, colon), key = name.substr(colon + 1);
+    const uint8_t mark = value != 0;
+    if (kind == "picture" || kind == "music") {
+        const bool picture = kind == "picture";
+        const int rows = picture ? PICTURE_COUNT : MUSIC_COUNT;
+        uint8_t* marks = picture ? picture_seen_marks : music_heard_marks;
+        bool found = false;
+        for (int r = 0; r < rows; r++) {
+            const char* row = picture ? picture_register[r] : music_register[r];
+            if (key == "*" || key == row) {
+                marks[r] = mark;
+                found = true;
+            }
+        }
+        if (!found) *error = key + ": in no row of the " + kind + " register";
+        return found;
+    }
+    if (kind == "viewed") {
+        if (key == "*") {
+            std::memset(album_viewed_marks, mark, ALBUM_COUNT);
+            return true;
+        }
+        const int entry = std::atoi(key.c_str());
+        if (key.empty() || key.find_first_not_of("0123456789") != std::string::npos ||
+            entry >= ALBUM_COUNT) {
+            *error = key + ": an album entry is 0 to " + std::to_string(ALBUM_COUNT - 1);
+            return false;
+        }
+        album_viewed_marks[entry] = mark;
+        return true;
+    }
+    *error = kind + ": the marks are picture:, music: and viewed:";
+    return false;
+}
+
+int run_sys_set(const std::vector<std::string>& args) {
+    if (args.size() < 2)
+        return gamedata_fail("sys set", "usage: gamedata sys set FILE NAME=VALUE...");
+    bool existed = false;
+    if (!load_file(args[0], &existed)) return gamedata_fail("sys set", "cannot read " + args[0]);
+    for (size_t i = 1; i < args.size(); i++) {
+        std::string error;
+        if (!assign(args[i], &error)) return gamedata_fail("sys set", error);
+    }
+    // The unlocks follow the picture marks, as the game recomputes them after a load.
+    update_album_unlocks();
+    std::vector<uint8_t> bytes(SYSTEM_DATA_SIZE);
+    encode_system_data(bytes.data());
+    // A new file beside the old one, renamed over it: a failed write keeps the old file.
+    const std::string tmp = args[0] + ".tmp";
+    FILE* f = std::fopen(tmp.c_str(), "wb");
+    const bool written = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    if (f && std::fclose(f) != 0) return gamedata_fail("sys set", "cannot write " + tmp);
+    std::error_code ec;
+    if (written) std::filesystem::rename(tmp, args[0], ec);
+    if (!written || ec) {
+        std::filesystem::remove(tmp, ec);
+        return gamedata_fail("sys set", "cannot write " + args[0]);
+    }
+    std::printf("gamedata sys set: %s %s\n", args[0].c_str(), existed ? "updated" : "created");
+    return 0;
+}
+
+const GamedataCommand sys_set_command("sys set", "FILE NAME=VALUE...",
+                                      "set system flags (SF_/SR_ names) and marks (picture:NAME, "
+                                      "music:NAME, viewed:ENTRY; * for all) in a system data file",
+                                      run_sys_set);
 
 const GamedataCommand sys_dump_command("sys dump", "FILE",
                                        "the system data file (save/sys.ini) as JSON", run_sys_dump);

@@ -1,0 +1,39 @@
+#include "game/extras/extras_draw.h"
+
+#include "newlib/graph.h"
+#include "newlib/text.h"
+
+namespace {
+
+struct Stretch {
+    const Surface* source;
+    int x, y, w, h;
+};
+
+void stretch_alpha(Surface* screen, void* context) {
+    const Stretch& s = *static_cast<const Stretch*>(context);
+    screen->StretchBlitAlpha(s.x, s.y, s.w, s.h, s.source, 0, 0, s.source->width, s.source->height);
+}
+
+} // namespace
+
+void draw_shadowed(int x, int y, const char* text, uint32_t colour) {
+    draw_string(x + 2, y + 2, current_font(), text, 0);
+    draw_string(x, y, current_font(), text, colour);
+}
+
+void draw_surface_stretched_alpha(const Surface* surface, int x, int y, int w, int h) {
+    if (!surface || !surface->pixels || w <= 0 || h <= 0) return;
+    Stretch s{surface, x, y, w, h};
+    draw_clipped(Rect{x, y, x + w, y + h}, stretch_alpha, &s);
+}
+
+int make_bar_surface(Surface* bar) {
+    if (!bar->Create(260, 40, 32)) return 0;
+    bar->FillRect(0, 0, 260, 40, 0x00C1F5ED);
+    PictureSet picture;
+    load_picture_set(&picture, "interface\\mes\\sel_bar", 0, 1);
+    if (picture.pictures && picture.count > 0) picture.pictures[0].Draw(bar, 0, 1);
+    if (picture.pictures) free_picture_set(&picture);
+    return 1;
+}

@@ -1,0 +1,19 @@
+// Drawing shared by the extras screens.
+#pragma once
+
+#include <cstdint>
+
+#include "a_lib/a_graph.h"
+
+// "／" in Big5: the slash between a page number and the page count.
+constexpr const char* FULLWIDTH_SLASH = "\xA1\xFE";
+
+// Text in the current font, first in black 2 pixels right and down as its shadow.
+void draw_shadowed(int x, int y, const char* text, uint32_t colour);
+// The surface stretched into (x, y, w, h), blended by its own alpha, through the clipping
+// rule of the dirty-rectangle lists.
+void draw_surface_stretched_alpha(const Surface* surface, int x, int y, int w, int h);
+// The bar surface of the menus: 260 x 40, filled with 0x00C1F5ED, picture 0 of
+// "interface\\mes\\sel_bar" drawn onto it at (0, 1); the picture is loaded for this and
+// freed. 1 when the surface was made.
+int make_bar_surface(Surface* bar);

@@ -247,6 +247,9 @@ TEST_F(SlotFile, ALoadTakesTheEntryIntoTheLoadBuffer) {
     EXPECT_STREQ(load_buffer.background_path, "interface\\bg\\bg_a01ar");
     EXPECT_EQ(load_buffer.slot_number, 2);
     EXPECT_EQ(load_buffer.play_time, 3600u);
+    const std::string trace = read_host_file(state_trace_path());
+    EXPECT_NE(trace.find(" save save\\2.sav\n"), std::string::npos) << trace;
+    EXPECT_NE(trace.find(" load save\\2.sav\n"), std::string::npos) << trace;
 }
 
 } // namespace

@@ -59,8 +59,8 @@ int checked_picture_count(const char* base) {
     }
     const int64_t needed = 4 + 4 * (int64_t)n;
     if (needed <= size) return n;
-    write_log("bad picture index %s: count %d needs %lld bytes, the file has %d", idx1.c_str(),
-              n, (long long)needed, size);
+    write_log("bad picture index %s: count %d needs %lld bytes, the file has %d", idx1.c_str(), n,
+              (long long)needed, size);
     error_box("Out of index!! %s", idx1);
     return -1;
 }

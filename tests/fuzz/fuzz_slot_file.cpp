@@ -10,7 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int n = size > static_cast<size_t>(SLOT_FILE_MOST_BYTES) ? SLOT_FILE_MOST_BYTES
-                                                                    : static_cast<int>(size);
+                                                                   : static_cast<int>(size);
     static SlotEntry entry;
     SlotReadReport report;
     if (!read_slot_bytes(data, n, &entry, &report)) {
@@ -32,7 +32,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Surface& b = back.thumbnail;
     if (a.width != b.width || a.height != b.height || a.bits != b.bits) __builtin_trap();
     for (int y = 0; y < a.height; y++)
-        if (std::memcmp(a.rows[y], b.rows[y], static_cast<size_t>(a.pitch)) != 0)
-            __builtin_trap();
+        if (std::memcmp(a.rows[y], b.rows[y], static_cast<size_t>(a.pitch)) != 0) __builtin_trap();
     return 0;
 }

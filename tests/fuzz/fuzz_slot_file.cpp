@@ -33,5 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (a.width != b.width || a.height != b.height || a.bits != b.bits) __builtin_trap();
     for (int y = 0; y < a.height; y++)
         if (std::memcmp(a.rows[y], b.rows[y], static_cast<size_t>(a.pitch)) != 0) __builtin_trap();
+    // Nothing stays allocated between inputs (the engine counts its blocks at exit).
+    entry.thumbnail.Destroy();
+    back.thumbnail.Destroy();
     return 0;
 }

@@ -35,7 +35,7 @@ int32_t check_system_data() {
 // else -1.
 int64_t check_slot() {
     if (access("save/1.sav", F_OK) != 0) return 0;
-    static SlotEntry entry;
+    SlotEntry entry;
     SlotReadReport report;
     if (!read_slot_file("save\\1.sav", &entry, &report) || report.pixel_bytes_read != 120000 ||
         report.file_size != SLOT_FILE_SIZE)

@@ -139,6 +139,9 @@ int main(int argc, char** argv) {
 
     delete_file("log.txt");
     delete_file("interface\\char\\ka\\ka09cs.mp3");
+    // A write of the system data or of a save killed half-way left its temporary beside
+    // the file it was replacing; the file itself is whole, the temporary is of no use.
+    remove_atomic_leftovers("save");
     // Before the window: SF_GAME_START decides windowed or full screen.
     load_system_data();
     init_frame();

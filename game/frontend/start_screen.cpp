@@ -37,7 +37,6 @@ void draw(StartScreen& s) {
         draw_set_picture_opacity(shown, &s.pictures, 0, 0, s.level * 17);
     Surface* screen = back_buffer_surface();
     if (screen) mark_surface_area(screen, 0, 0);
-    present_frame();
 }
 
 // One level step of the phase, or its end.
@@ -102,6 +101,8 @@ void run_start_screen() {
         advance(s);
         if (s.phase == DONE) break;
         if (s.dirty) draw(s);
+        // Frames that draw nothing present nothing new, but keep the frame going.
+        present_frame();
         input_poll(20);
     }
     s.white.Free();

@@ -126,6 +126,22 @@ expect_option music_volume 20 "untouched"
 expect_option start_mode 0 "untouched"
 [ "$(flag SF_GAME_START)" = "1" ] || fail "run 1: full screen not kept in sys.ini"
 
+# The speaker-name voices play at the voice volume the menu set (40), not at the
+# sound-effect volume (made 10 here): the prologue's first voice.
+python3 - "$sys" <<'PY'
+import struct, sys
+data = bytearray(open(sys.argv[1], "rb").read())
+struct.pack_into("<h", data, 8, 10)
+open(sys.argv[1], "wb").write(data)
+PY
+{ for ((t = 1000; t < 16000; t += 400)); do echo "$t click 400 300"; done; echo "16000 end"; } \
+    > "$tmp/voice.txt"
+"$ORV_GAME" --headless --game-dir "$tmp/game" --replay "$tmp/voice.txt" --trace "$tmp/voice.trace" \
+    --max-ms 30000 --warp PR_01 2> "$tmp/voice.err" || fail "the voice run failed"
+voice=$(grep -m1 ' sound play ch=3 pica' "$tmp/voice.trace" || true)
+[ -n "$voice" ] || fail "no speaker-name voice in the prologue's first 16 s"
+case $voice in *" vol=40 "*) ;; *) fail "the voice played as: $voice (expected vol=40)" ;; esac
+
 # Run 2: the same folder. The display starts in full screen; Alt+Return twice on the
 # title, then in the menu category 10 (Up Up from 0) -> 是.
 {

@@ -81,7 +81,8 @@ int wrap(int c) {
 }
 
 bool is_choice_category(int c) {
-    return c == OPT_WINDOW_MODE || c == OPT_OPACITY || (c >= OPT_MARK_READ && c <= OPT_AUTO_QUICK_SAVE);
+    return c == OPT_WINDOW_MODE || c == OPT_OPACITY ||
+           (c >= OPT_MARK_READ && c <= OPT_AUTO_QUICK_SAVE);
 }
 bool is_speed_category(int c) {
     return c == OPT_MESSAGE_SPEED || c == OPT_AUTO_SPEED;
@@ -145,8 +146,7 @@ struct StretchedBar {
 };
 void draw_stretched_bar(Surface* screen, void* context) {
     const StretchedBar* b = static_cast<const StretchedBar*>(context);
-    screen->StretchBlitAlpha(b->x, b->y, b->w, b->h, b->bar, 0, 0, b->bar->width,
-                             b->bar->height);
+    screen->StretchBlitAlpha(b->x, b->y, b->w, b->h, b->bar, 0, 0, b->bar->width, b->bar->height);
 }
 // The highlight bar over a row, stretched through its alpha.
 void draw_bar(const OptionMenu& m, int y) {

@@ -59,7 +59,7 @@ struct OptionMenu {
     OptionValues pending; // being edited
     OptionValues chosen;  // last confirmed
     int selected_slider = 0;
-    int yes = 0;       // categories 10 and 11: 1 = "是" highlighted
+    int yes = 0; // categories 10 and 11: 1 = "是" highlighted
     int step = OPTION_TURN_STEPS;
     int direction = 1; // +1: turned to the next category, -1: to the previous one
     uint32_t step_time = 0;

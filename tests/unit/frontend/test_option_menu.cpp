@@ -19,15 +19,15 @@ TEST(OptionRules, VolumeKeysStepByTwoFromWhereTheMouseLeftThem) {
     };
     const Case cases[] = {
         {99, 1, 101}, {1, -1, -1}, {100, 1, 100}, {101, 1, 101}, {0, -1, 0},
-        {-1, -1, -1}, {50, 1, 52},  {98, 1, 100},  {2, -1, 0},    {51, -1, 49},
+        {-1, -1, -1}, {50, 1, 52}, {98, 1, 100},  {2, -1, 0},    {51, -1, 49},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(option_volume_key_step(c.value, c.direction), c.expected)
             << c.value << (c.direction > 0 ? " Right" : " Left");
     }
     // The mouse gives any value, odd ones included.
-    const int mouse[][2] = {{331, 0}, {346, 0}, {347, 0}, {350, 0}, {351, 1}, {675, 99},
-                            {678, 100}, {679, 100}, {689, 100}};
+    const int mouse[][2] = {{331, 0},  {346, 0},   {347, 0},   {350, 0},  {351, 1},
+                            {675, 99}, {678, 100}, {679, 100}, {689, 100}};
     for (const auto& m : mouse)
         EXPECT_EQ(option_volume_from_mouse(m[0]), m[1]) << "x " << m[0];
 }
@@ -50,7 +50,7 @@ TEST(OptionRules, OffsetsShowSignAndDigits) {
         std::string sign;
         int tens, units;
     };
-    const Case cases[] = {{10, "+", 1, 0},  {0, "\xA1\xD3", -1, 0}, {-25, "-", 2, 5},
+    const Case cases[] = {{10, "+", 1, 0}, {0, "\xA1\xD3", -1, 0}, {-25, "-", 2, 5},
                           {7, "+", -1, 7}, {-9, "-", -1, 9},       {25, "+", 2, 5}};
     for (const Case& c : cases) {
         const OffsetShown o = option_offset_shown(c.offset);
@@ -104,9 +104,15 @@ TEST_F(OptionMenuTest, TheRingTurnsOneCategoryPerKeyAndPerWheelNotch) {
     const struct {
         uint32_t at;
         int category;
-    } expected[] = {{900, 1}, {1700, 2}, {2500, 3}, {3300, 2}, {4100, 1}, {4900, 0},
+    } expected[] = {{900, 1},
+                    {1700, 2},
+                    {2500, 3},
+                    {3300, 2},
+                    {4100, 1},
+                    {4900, 0},
                     // exactly 500 is neither way
-                    {5700, 0}, {6700, 1}};
+                    {5700, 0},
+                    {6700, 1}};
     for (const auto& e : expected) {
         ASSERT_TRUE(run_to(e.at));
         EXPECT_EQ(option_menu().category, e.category) << "at " << e.at;

@@ -563,6 +563,8 @@ void step_yes_no(OptionMenu& m, const PassInput& p) {
         if (m.category == OPT_DEFAULTS) {
             option_values_to_settings(option_default_values());
             set_window_mode(0);
+            // The music restored with the rest, as its slider would have set it.
+            set_music_volume(option_settings.music_volume);
         }
         // Defaults or discard: the loop ends without applying the chosen values.
         accept(m);
@@ -803,8 +805,8 @@ int option_menu_pass() {
 void option_menu_close() {
     OptionMenu& m = g_menu;
     free_pictures(m);
-    // Whichever way the menu was left, what plays and sounds follows the settings.
-    set_music_volume(option_settings.music_volume);
+    // The music keeps the volume its slider gave it, whichever way the menu was left, as
+    // the display keeps its mode; the effects' gate follows the stored setting.
     g_sound_manager.sound_volume = option_settings.se_volume;
     save_system_data();
 }

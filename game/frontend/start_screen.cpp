@@ -107,5 +107,7 @@ void run_start_screen() {
     }
     s.white.Free();
     if (s.pictures.pictures) free_picture_set(&s.pictures);
+    // The screen that follows starts with a whole frame, as it would have without this one.
+    set_full_redraw(1);
     leave_screen(previous);
 }

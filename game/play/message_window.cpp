@@ -144,7 +144,7 @@ void draw_caption(const PlayScreen& ps) {
 void play_name_sound(PlayScreen& ps) {
     if (!ps.name_changed || speaker_name()[0] == '\0') return;
     ps.name_changed = 0;
-    g_sound_manager.play_voice(speaker_name(), g_sound_manager.sound_volume, SOUND_CHANNEL_VOICE);
+    g_sound_manager.play_voice(speaker_name(), option_settings.voice_volume, SOUND_CHANNEL_VOICE);
 }
 
 // The text a line shows now: while its reveal runs, the first reveal position + 2 bytes of

@@ -44,7 +44,7 @@ const struct {
 } SCREEN_PICTURES[] = {
     {"interface\\bg\\bg_white", 1},
     {"interface\\bg\\bg_black", 1},
-    {"interface\\mes\\sel_bar", 1},
+    {"interface\\mes\\sel_bar", 2},
     {"interface\\mes\\special", 14},
     {"interface\\mes\\3circle", 24},
     {"interface\\mes\\curr", 1},
@@ -68,11 +68,16 @@ const struct {
     {"interface\\menu\\press_down", 1},
     {"interface\\menu\\button", 58},
     {"interface\\menu\\choice_char", 1},
-    {"interface\\menu\\start", 1},
+    {"interface\\menu\\start", 2},
+    {"interface\\menu\\option_bg", 1},
+    {"interface\\menu\\option_title", 8},
+    {"interface\\menu\\option_arrow", 4},
+    {"interface\\menu\\option_part_s", 28},
+    {"interface\\menu\\option_part_b", 28},
+    {"interface\\menu\\choice", 2},
+    {"interface\\menu\\choice_bar", 6},
     {"interface\\cal\\cal_a00", 1},
     {"interface\\cal\\cal_b00", 1},
-    {"interface\\menu\\option_bg", 1},
-    {"interface\\menu\\option_arrow", 4},
     {"interface\\special\\special_title", 5},
     {"interface\\special\\album_none", 1},
     {"interface\\special\\album_mark", 1},
@@ -89,12 +94,6 @@ const struct {
     const char* base;
     int frames;
 } LATER_SCREEN_PICTURES[] = {
-    {"interface\\mes\\sel_bar", 2},
-    {"interface\\menu\\option_title", 8},
-    {"interface\\menu\\option_part_s", 1},
-    {"interface\\menu\\option_part_b", 1},
-    {"interface\\menu\\choice", 2},
-    {"interface\\menu\\choice_bar", 1},
     {"interface\\menu\\choice_bar_s", 1},
     {"interface\\menu\\scg", 1},
 };

@@ -10,6 +10,8 @@
 #include "a_lib/a_wingdi.h"
 #include "game/play/bookkeeping.h"
 #include "game/play/choices.h"
+#include "game/play/dispatch.h"
+#include "game/play/frame.h"
 #include "game/play/log_viewer.h"
 #include "game/play/message_window.h"
 #include "game/play/system_menu.h"
@@ -43,19 +45,13 @@ bool free_input() {
 }
 
 void register_executors() {
-    PlayExecutors& e = play_executors();
-    e.show_message = show_message;
-    e.show_caption = show_caption;
-    e.select = select_choice;
-    e.ending_start = ending_start;
-    e.ending_end = ending_end;
     register_effect_services();
     script_services().capture_state = capture_state;
 }
 
 void advance(PlayScreen& ps, uint32_t now) {
     g_sound_manager.stop_channel(SOUND_CHANNEL_VOICE);
-    speaker_name()[0] = '\0';
+    ps.speaker_name[0] = '\0';
     ps.name_changed = 1;
     ps.choice_width = 0;
     if (ps.choice_shown) take_highlighted_choice(ps);

@@ -215,13 +215,13 @@ SCRIPT_COMMAND(cmd_scr_dspw) {
 }
 
 SCRIPT_COMMAND(cmd_bg_uv_init) {
-    DrawStep& step = background_step(ps);
+    BackgroundView& step = background_view(ps);
     step.total_steps = script_steps(line.num(1));
     step.current_step = 1;
     set_flag("LR_M14", 0);
 }
 SCRIPT_COMMAND(cmd_bg_uv_set) {
-    DrawStep& step = background_step(ps);
+    BackgroundView& step = background_view(ps);
     ps.viewport_move_set = 1;
     int x = line.num(1);
     if (line.arg(4)) {

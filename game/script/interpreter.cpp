@@ -87,7 +87,7 @@ void seek_step(PlayScreen& ps, const ParsedLine& line) {
 
 void execute_message(PlayScreen& ps, const ParsedLine& line, DisplayRequest& req) {
     if (line.count >= 3) {
-        copy_big5(speaker_name(), SPEAKER_NAME_SIZE, line.tokens[1]);
+        copy_big5(ps.speaker_name, SPEAKER_NAME_SIZE, line.tokens[1]);
         ps.name_changed = 1;
         req.code = REQ_MESSAGE;
         req.a[0] = line.tokens[2];
@@ -123,7 +123,7 @@ int next_random() {
 }
 
 void return_from_end_text(PlayScreen& ps) {
-    EndTextReturn point = end_text_return();
+    EndTextReturn point = ps.end_text_return;
     point.script_path[SCRIPT_PATH_SIZE - 1] = '\0';
     if (!open_script(ps, point.script_path)) {
         script_services().set_keys_enabled(1);
@@ -367,7 +367,7 @@ SCRIPT_COMMAND(cmd_end_txt) {
     if (std::strcmp(ps.script_path, END_TEXT_PATH) == 0) return;
     ScriptServices& svc = script_services();
     if (svc.capture_state) svc.capture_state(ps);
-    EndTextReturn& point = end_text_return();
+    EndTextReturn& point = ps.end_text_return;
     std::memcpy(point.script_path, ps.script_path, sizeof(point.script_path));
     point.line_count = ps.save_point_set ? ps.save_point_line : ps.line_number;
     if (!open_script(ps, END_TEXT_PATH)) {

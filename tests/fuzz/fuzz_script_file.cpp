@@ -72,7 +72,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (FlagTable t : {TABLE_SR, TABLE_SF})
         std::memset(flag_values(t), 0, sizeof(int32_t) * flag_row_count(t));
     option_settings = OPTION_CREATION_VALUES;
-    speaker_name()[0] = '\0';
 
     const AllocCounters before = alloc_counters();
     const int open_before = open_file_count();

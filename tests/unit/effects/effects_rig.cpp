@@ -58,6 +58,13 @@ void EffectsRig::frame() {
     set_full_redraw(1);
     screen.SetClip(nullptr);
     draw_effect_step(ps);
+    take_reports();
+}
+
+void EffectsRig::take_reports() {
+    for (int bit = 1; bit < 256; bit <<= 1)
+        reports += (ps.finished & bit) != 0;
+    ps.finished = 0;
 }
 
 uint32_t pixel_of(const Surface& s, int x, int y) {

@@ -14,10 +14,10 @@ constexpr uint32_t BLANK_A = 0xFF102030, DAY_A7 = 0xFF405060, BLACK = 0xFF000000
 
 class Displays : public EffectsRig {
   protected:
-    // Runs a line through the interpreter and the scene dispatcher's executor.
+    // Runs a line through the interpreter and the scene's executors.
     int dispatch_line(const std::string& text) {
         DisplayRequest req = exec(text);
-        return execute_request(ps, req);
+        return execute_scene_request(ps, req);
     }
     uint32_t scene_pixel() const { return pixel_of(ps.scene_surface, 400, 300); }
 };
@@ -57,7 +57,7 @@ TEST_F(Displays, CalendarShowsBlankDayBlankThenBlack) {
     EXPECT_EQ(ps.fade_length, 50);
     EXPECT_EQ(ps.fade_colour, BLACK);
 
-    const int line = ps.line_number;
+    const int before = reports;
     int frames = 0;
     while (ps.fade_out && frames < 100) {
         frame();
@@ -69,7 +69,7 @@ TEST_F(Displays, CalendarShowsBlankDayBlankThenBlack) {
     EXPECT_FALSE(ps.fading);
     EXPECT_EQ(scene_pixel(), BLACK);
     EXPECT_STREQ(ps.background_path, "interface\\bg\\bg_black");
-    EXPECT_EQ(ps.line_number, line + 1); // the story goes on with the next line
+    EXPECT_EQ(reports, before + 1); // the story goes on with the next line
 }
 
 TEST_F(Displays, CalendarPagesByCalendarAndDay) {

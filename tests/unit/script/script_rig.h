@@ -49,7 +49,7 @@ struct ScriptRig {
             std::memset(flag_values(t), 0, sizeof(int32_t) * flag_row_count(t));
         option_settings = OPTION_CREATION_VALUES;
         screen_selector = 3;
-        speaker_name()[0] = '\0';
+        ps.speaker_name[0] = '\0';
 
         ScriptServices& s = script_services();
         s.now = [] { return current()->clock; };

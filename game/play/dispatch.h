@@ -1,0 +1,12 @@
+// The dispatcher of the play loop: runs the interpreter on the current line and executes the
+// display request it returns. Scene requests go to the scene's executors; the message, the
+// caption, the choice list and the ending bookkeeping are the play screen's own.
+#pragma once
+
+#include "game/script/interpreter.h"
+
+// Runs the interpreter on the current line and executes its request. Returns *stepping*:
+// 1 the script goes on, 0 it waits for the player.
+int dispatch(PlayScreen& ps);
+// Executes one request of any code; returns *stepping*.
+int execute_request(PlayScreen& ps, const DisplayRequest& req);

@@ -3,10 +3,21 @@
 #include "game/play/bookkeeping.h"
 #include "game/play/choices.h"
 #include "game/play/message_window.h"
+#include "game/scene/effects.h"
 #include "game/scene/scene.h"
+#include "game/scene/state_capture.h"
+
+void carry_out_orders(PlayScreen& ps) {
+    apply_scene_orders(ps);
+    if (ps.orders.end_text) {
+        capture_state(ps);
+        start_end_text(ps);
+    }
+}
 
 int dispatch(PlayScreen& ps) {
     DisplayRequest req = execute_line(ps);
+    carry_out_orders(ps);
     return execute_request(ps, req);
 }
 

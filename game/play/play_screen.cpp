@@ -37,16 +37,9 @@ constexpr const char* FIRST_SCRIPT = "MACRO\\big5\\PR_01.CPP";
 constexpr int LOADED_FADE_STEPS = 30;
 constexpr uint32_t COOLDOWN_MS = 300;
 
-TipsViewerFn g_tips_viewer = nullptr;
-
 bool free_input() {
     const InputState& in = input_state();
     return in.input_cooldown == 0 && in.keys_enabled;
-}
-
-void register_executors() {
-    register_effect_services();
-    script_services().capture_state = capture_state;
 }
 
 void advance(PlayScreen& ps, uint32_t now) {
@@ -184,16 +177,10 @@ void fast_forward_keys(PlayScreen& ps) {
     }
 }
 
+// The tips viewer (a screen of game/menus, over a still of the screen) is not built yet:
+// opening a tip marks its keywords visited.
 void open_tip(PlayScreen& ps) {
-    Surface snapshot;
-    Surface* screen = screen_surface();
-    if (snapshot.Create(800, 600, 32) && screen && screen->pixels) {
-        const Rect clip = screen->Clip();
-        snapshot.Blit(0, 0, screen, 0, 0, 800, 600);
-        screen->SetClip(&clip);
-    }
     const int tip = ps.selected_keyword;
-    if (g_tips_viewer) g_tips_viewer(tip, snapshot);
     for (KeywordSpot* spot : ps.keyword_spots) {
         if (spot->tip_number == tip) spot->colour = KEYWORD_VISITED;
     }
@@ -261,7 +248,6 @@ void run_loop(PlayScreen& ps) {
 
 void run_with(bool new_game, const char* path, const char* label) {
     const char* previous = enter_screen("play");
-    register_executors();
     auto ps = std::make_unique<PlayScreen>();
     if (new_game) {
         if (path == nullptr) {
@@ -303,12 +289,7 @@ void run_with(bool new_game, const char* path, const char* label) {
 
 } // namespace
 
-void set_tips_viewer(TipsViewerFn fn) {
-    g_tips_viewer = fn;
-}
-
 int set_up_play_screen(PlayScreen& ps, const char* script_path) {
-    register_executors();
     create_scene_surfaces(ps);
     load_play_pictures(ps);
     apply_start_mode(ps);

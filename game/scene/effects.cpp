@@ -308,9 +308,12 @@ void snapshot_scene_to_fade(PlayScreen& ps) {
     ps.scene_dirty = 1;
 }
 
-void register_effect_services() {
-    ScriptServices& s = script_services();
-    s.snapshot_scene_to_fade = snapshot_scene_to_fade;
-    s.set_snowstorm = set_snowstorm;
-    s.start_snow_set = start_snow_set;
+void apply_scene_orders(PlayScreen& ps) {
+    SceneOrders& o = ps.orders;
+    if (o.still_to_fade) snapshot_scene_to_fade(ps);
+    if (o.snowstorm) set_snowstorm(o.snowstorm_direction, o.snowstorm_speed, o.snowstorm_restart);
+    for (int set = 0; set < SNOW_SETS; ++set) {
+        if (o.snow_sets & 1 << set) start_snow_set(set);
+    }
+    o.still_to_fade = o.snowstorm = o.snow_sets = 0;
 }

@@ -10,7 +10,7 @@
 //                                offsets from ps.quake, the sway's from ps.scroll_x, y
 //   the wait check            -> start_white_fade_in, when a FLASH hold ends
 //   a loaded game's start     -> start_fade_in (30 steps)
-//   the play screen's set-up  -> register_effect_services
+//   after each script line    -> apply_scene_orders (the dispatcher)
 // The snow state is process-wide and shared with the title screen (draw_title_snow).
 #pragma once
 
@@ -145,8 +145,9 @@ int snow_flake_opacity(int level, int depth);
 void draw_title_snow();
 
 // ---------------------------------------------------------------------------------------
-// The scene module's entries of the script services: the scene still of FADE_OUT, the
-// snowstorm and the layered-snow sets. Called by the scene's set-up.
+// What the script ordered of the scene: the still of FADE_OUT, the snowstorm and the
+// layered-snow sets (the end text is the play screen's). Called by the dispatcher after
+// each line; the orders are cleared.
 
 void snapshot_scene_to_fade(PlayScreen& ps);
-void register_effect_services();
+void apply_scene_orders(PlayScreen& ps);

@@ -33,11 +33,16 @@ void fade_in(PlayScreen& ps, const ParsedLine& line, int wait) {
     ps.overlay_b = 0;
 }
 
-// The fade surface takes a still of the scene (or keeps its colour when the scene module
-// has no snapshot to give).
+// The fade surface takes a still of the scene once the line has run.
 void snapshot_scene(PlayScreen& ps) {
-    if (ScriptServices& svc = script_services(); svc.snapshot_scene_to_fade)
-        svc.snapshot_scene_to_fade(ps);
+    ps.orders.still_to_fade = 1;
+}
+
+void order_snowstorm(PlayScreen& ps, int direction, int speed_factor, int restart) {
+    ps.orders.snowstorm = 1;
+    ps.orders.snowstorm_direction = static_cast<uint8_t>(direction != 0);
+    ps.orders.snowstorm_speed = speed_factor;
+    ps.orders.snowstorm_restart = static_cast<uint8_t>(restart != 0);
 }
 
 void fade_out_start(PlayScreen& ps, const ParsedLine& line) {
@@ -74,19 +79,16 @@ void quake_all(PlayScreen& ps, const ParsedLine& line, int velocity, int width) 
 void snowstorm_preset(PlayScreen& ps, int strength, int direction) {
     EffectSlot& slot = ps.effects[0];
     int restart = !(slot.kind == EFFECT_SNOWSTORM && slot.active);
-    if (ScriptServices& svc = script_services(); svc.set_snowstorm)
-        svc.set_snowstorm(direction, SNOWSTORM_PRESET_SPEED[strength], restart);
+    order_snowstorm(ps, direction, SNOWSTORM_PRESET_SPEED[strength], restart);
     slot.kind = EFFECT_SNOWSTORM;
     slot.level = static_cast<int16_t>(strength);
     slot.p8 = static_cast<int16_t>(direction);
     slot.active = 1;
 }
 
-void start_snow_sets(int first, int count) {
-    ScriptServices& svc = script_services();
-    for (int set = first; set < first + count; ++set) {
-        if (svc.start_snow_set) svc.start_snow_set(set);
-    }
+void start_snow_sets(PlayScreen& ps, int first, int count) {
+    for (int set = first; set < first + count; ++set)
+        ps.orders.snow_sets = static_cast<uint8_t>(ps.orders.snow_sets | 1 << set);
 }
 
 void layered_snow(EffectSlot& slot, int level) {
@@ -296,15 +298,15 @@ SCRIPT_COMMAND(cmd_eff_blink1_sta0) {
 }
 
 SCRIPT_COMMAND(cmd_eff_snow_m_sta) {
-    start_snow_sets(0, 1);
+    start_snow_sets(ps, 0, 1);
     layered_snow(ps.effects[0], 0);
 }
 SCRIPT_COMMAND(cmd_eff_snow_s_sta) {
-    start_snow_sets(1, 1);
+    start_snow_sets(ps, 1, 1);
     layered_snow(ps.effects[0], 1);
 }
 SCRIPT_COMMAND(cmd_eff_snow_ex_sta) {
-    start_snow_sets(2, 2);
+    start_snow_sets(ps, 2, 2);
     layered_snow(ps.effects[0], 2);
     layered_snow(ps.effects[1], 3);
 }
@@ -312,9 +314,8 @@ SCRIPT_COMMAND(cmd_eff_snow_ex_sta) {
 SCRIPT_COMMAND(cmd_eff_snowstorm_sta0) {
     int direction = line.num(3), count = line.num(4), speed = line.num(5);
     EffectSlot& slot = ps.effects[0];
-    if (ScriptServices& svc = script_services(); svc.set_snowstorm)
-        svc.set_snowstorm(direction != 0, speed == 0 ? SNOWSTORM_DEFAULT_SPEED : speed,
-                          !slot.active);
+    order_snowstorm(ps, direction != 0, speed == 0 ? SNOWSTORM_DEFAULT_SPEED : speed,
+                    !slot.active);
     slot.kind = EFFECT_SNOWSTORM;
     slot.level = 4;
     slot.p6 = to16(count);
@@ -354,8 +355,7 @@ SCRIPT_COMMAND(cmd_eff_par) {
     EffectSlot& slot = ps.effects[index];
     int count = line.num(6), speed = line.num(7);
     int restart = !(slot.kind == EFFECT_SNOWSTORM && slot.active);
-    if (ScriptServices& svc = script_services(); svc.set_snowstorm)
-        svc.set_snowstorm(slot.p8 != 0, speed == 0 ? SNOWSTORM_DEFAULT_SPEED : speed, restart);
+    order_snowstorm(ps, slot.p8 != 0, speed == 0 ? SNOWSTORM_DEFAULT_SPEED : speed, restart);
     slot.kind = EFFECT_SNOWSTORM;
     slot.level = 4;
     slot.p6 = to16(count);

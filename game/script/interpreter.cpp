@@ -365,8 +365,15 @@ SCRIPT_COMMAND(cmd_end) {
 SCRIPT_COMMAND(cmd_end_txt) {
     // The end text has no end text of its own: its return point must stay the story's.
     if (std::strcmp(ps.script_path, END_TEXT_PATH) == 0) return;
+    // The state is captured first, at the story's position: the dispatcher does that and
+    // then starts the end text.
+    ps.orders.end_text = 1;
+}
+
+void start_end_text(PlayScreen& ps) {
+    ps.orders.end_text = 0;
+    if (std::strcmp(ps.script_path, END_TEXT_PATH) == 0) return;
     ScriptServices& svc = script_services();
-    if (svc.capture_state) svc.capture_state(ps);
     EndTextReturn& point = ps.end_text_return;
     std::memcpy(point.script_path, ps.script_path, sizeof(point.script_path));
     point.line_count = ps.save_point_set ? ps.save_point_line : ps.line_number;

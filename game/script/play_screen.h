@@ -144,6 +144,19 @@ struct EndTextReturn {
     int32_t line_count = 0;
 };
 
+// What a script line asks of the scene besides its display request. The interpreter only
+// writes the order down; the dispatcher has the scene carry it out as soon as the line has
+// run (and the choice executor after each of its lines), then clears it.
+struct SceneOrders {
+    uint8_t still_to_fade = 0; // FADE_OUT without a colour: the fade starts from a scene still
+    uint8_t snowstorm = 0;     // set the snowstorm's wind and speed:
+    uint8_t snowstorm_direction = 0; // 1 right, 0 left
+    int32_t snowstorm_speed = 0;     // speed factor
+    uint8_t snowstorm_restart = 0;   // the flakes are scattered anew
+    uint8_t snow_sets = 0;           // bit k: layered-snow set k starts
+    uint8_t end_text = 0;            // END_TXT: capture the state, then start the end text
+};
+
 // The script's position and the interpreter's own state.
 struct ScriptCursor {
     // --- saved: script path, resume line (the line number, or the save point's line),
@@ -166,6 +179,7 @@ struct ScriptCursor {
     int16_t seek_wraps = 0;    // END lines passed by the running label search
     int16_t execute_depth = 0; // nesting of execute_line (SWITCH runs its CASE line)
     EndTextReturn end_text_return; // written when END_TXT starts the end text
+    SceneOrders orders;
 
     // --- the running timed wait (WAIT, WAIT2, TIMER_WAT) and the TIMER_WAT mark
     uint8_t waiting = 0;

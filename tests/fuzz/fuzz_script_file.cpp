@@ -87,6 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 }
                 ps.waiting = 0;
                 const DisplayRequest req = execute_line(ps);
+                if (ps.orders.end_text) start_end_text(ps); // as the dispatcher does
                 if (req.code == REQ_SELECT) choose(ps, req);
                 if (!ps.leaving) read_next_line(ps);
             }

@@ -22,7 +22,6 @@ void EffectsRig::SetUp() {
     ScriptServices& s = script_services();
     s.now = [] { return rig_clock(); };
     s.message_box = [](const char*) {};
-    register_effect_services();
     ASSERT_TRUE(create_scene_surfaces(ps));
     ASSERT_TRUE(screen.Create(800, 600, 32));
     screen.FillRect(0, 0, 800, 600, 0xFF000000);
@@ -51,7 +50,9 @@ DisplayRequest EffectsRig::exec(const std::string& text) {
         if (c == ' ') c = ',';
     }
     std::strncpy(ps.current_line, line.c_str(), SCRIPT_LINE_SIZE);
-    return execute_line(ps);
+    DisplayRequest req = execute_line(ps);
+    apply_scene_orders(ps); // as the dispatcher does after each line
+    return req;
 }
 
 void EffectsRig::frame() {

@@ -24,6 +24,7 @@
 #include "a_lib/wave.h"
 #include "game/script/command_table.h"
 #include "game/script/script_reader.h"
+#include "game/script/script_structure.h"
 #include "game/state/content_tables.h"
 #include "game/state/flag_store.h"
 #include "tools/gamedata/big5_text.h"
@@ -464,23 +465,17 @@ class Checker {
         return longest;
     }
 
-    void CheckScript(const std::string& path, bool end_text) {
-        std::string bytes;
-        if (!ReadWhole(path, &bytes)) {
-            Error(path, 0, "cannot be read");
-            return;
-        }
-        ++present_scripts_;
-        ++report_->scripts;
-        // Lines as the reader gives them: CR LF ends a line. A bare LF or CR ends one too,
-        // but then empty lines vanish and the line numbers (and read marks) shift.
-        std::vector<ScriptLine> lines;
+    // What the reader would cut differently from the file as written: a line ends with
+    // CR LF (a bare LF or CR ends one too, but then empty lines vanish and the line numbers
+    // and read marks shift), holds no NUL and fits the line buffer (the rest would be read
+    // as a line of its own). Numbered as written.
+    void CheckLineBytes(const std::string& path, const std::string& bytes) {
         bool bare = false;
         int number = 0;
         for (size_t pos = 0; pos < bytes.size();) {
             size_t end = bytes.find_first_of("\r\n", pos);
             if (end == std::string::npos) end = bytes.size();
-            std::string text = bytes.substr(pos, end - pos);
+            const size_t length = end - pos;
             if (end < bytes.size()) {
                 if (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') {
                     pos = end + 2;
@@ -492,34 +487,37 @@ class Checker {
                 pos = end;
             }
             ++number;
-            if (text.find('\0') != std::string::npos)
+            if (std::memchr(bytes.data() + end - length, '\0', length))
                 Error(path, number, "a NUL byte ends the line early");
-            if (text.size() > size_t(SCRIPT_LINE_SIZE))
+            if (length > size_t(SCRIPT_LINE_SIZE))
                 Error(path, number,
-                      "the line is " + std::to_string(text.size()) + " bytes; a line holds " +
+                      "the line is " + std::to_string(length) + " bytes; a line holds " +
                           std::to_string(SCRIPT_LINE_SIZE) +
                           " and the rest would be read as the next line");
-            text.resize(std::min(text.size(), size_t(SCRIPT_LINE_SIZE)));
-            char buf[SCRIPT_LINE_SIZE + 1];
-            std::snprintf(buf, sizeof buf, "%s", text.c_str());
-            cut_comment(buf);
-            lines.push_back({number, buf});
         }
-        report_->lines += number;
         if (bare) Error(path, 0, "lines must end with CR LF");
+    }
 
-        // Pass 1: label lines and END lines.
-        ParsedLine p;
-        std::vector<std::string> keys(lines.size());
-        std::vector<bool> is_end(lines.size(), false);
-        for (size_t i = 0; i < lines.size(); ++i) {
-            parse_line(lines[i].text.c_str(), &p);
-            if (p.count == 0) continue;
-            char key[SCRIPT_LINE_SIZE + 1];
-            trim_label(p.raw0, key, sizeof key);
-            keys[i] = key;
-            is_end[i] = std::strcmp(p.word(), "END") == 0;
+    void CheckScript(const std::string& path, bool end_text) {
+        std::string bytes;
+        if (!ReadWhole(path, &bytes)) {
+            Error(path, 0, "cannot be read");
+            return;
         }
+        ++present_scripts_;
+        ++report_->scripts;
+        // Lines, labels and choice blocks as the game reads them.
+        ScriptStructure structure;
+        read_script_structure(bytes.data(), bytes.size(), &structure);
+        std::vector<ScriptLine> lines;
+        for (size_t i = 0; i < structure.lines.size(); ++i)
+            lines.push_back({int(i) + 1, structure.lines[i]});
+        const std::vector<std::string>& keys = structure.keys;
+        const std::vector<char>& is_end = structure.is_end;
+        report_->lines += int(lines.size());
+        CheckLineBytes(path, bytes);
+
+        ParsedLine p;
         // The last line with a command must be END.
         int last = int(lines.size()) - 1;
         while (last >= 0 && keys[size_t(last)].empty() && !is_end[size_t(last)]) {

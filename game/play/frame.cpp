@@ -15,10 +15,10 @@ namespace {
 // When a step draws. The busy test is made once at the start of the frame; the others look
 // at the record as the steps before them left it.
 enum StepWhen {
-    WHEN_BUSY,                  // anything moves or is shown
-    WHEN_BUSY_BESIDE_CALENDAR,  // the same, the calendar page alone not counted
-    WHEN_EFFECTS,               // busy, and the frame is not taken by the menu or a quick save
-    WHEN_WINDOW,                // the window has lines or a display, and nothing hides it
+    WHEN_BUSY,                 // anything moves or is shown
+    WHEN_BUSY_BESIDE_CALENDAR, // the same, the calendar page alone not counted
+    WHEN_EFFECTS,              // busy, and the frame is not taken by the menu or a quick save
+    WHEN_WINDOW,               // the window has lines or a display, and nothing hides it
     WHEN_ALWAYS,
 };
 

@@ -13,7 +13,7 @@
 void load_window_assets();
 void free_window_assets();
 
-// Executor of MES: makes one message line from the text; returns *stepping* (0 when the
+// Executor of MES: makes one message line from the text; returns the stepping flag (0 when the
 // line ends with %K and the script waits for a click).
 int show_message(PlayScreen& ps, const char* text);
 // Executor of SYS_WIND: the centred caption for a 2000 ms wait; returns 1.

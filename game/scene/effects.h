@@ -5,7 +5,7 @@
 // The script commands only set state in PlayScreen; the functions here run that state one
 // frame at a time:
 //   draw_layer_step (scene)   -> draw_back_particles, first, before the characters
-//   the frame draw, kind 15   -> draw_effect_step (it ends with background_transition_step)
+//   the frame's effect step   -> draw_effect_step (it ends with background_transition_step)
 //   after the draw steps      -> update_quake; the background and layer steps read the
 //                                offsets from ps.quake, the sway's from ps.scroll_x, y
 //   the wait check            -> start_white_fade_in, when a FLASH hold ends
@@ -25,7 +25,7 @@ constexpr int SINE_STEPS = 2048;
 int32_t sine_2048(int index); // index taken modulo 2048
 
 // ---------------------------------------------------------------------------------------
-// The effect step (draw step kind 15)
+// The effect step of the frame
 
 // Effect slots, the filter (overlay A), the fade with its ends, the opaque fade cover
 // (overlay B), then the background transition. Draws on the screen surface.

@@ -9,7 +9,7 @@
 #include "game/script/play_screen.h"
 
 // Executes a request of the scene (backgrounds, characters, calendar, clock, chapter title);
-// returns *stepping*: 1 the script goes on, 0 it waits. Any other code changes nothing and
+// returns the stepping flag: 1 the script goes on, 0 it waits. Any other code changes nothing and
 // returns 1 (the play module's dispatcher takes the message, caption, choice and ending
 // requests itself).
 int execute_scene_request(PlayScreen& ps, const DisplayRequest& req);
@@ -47,7 +47,7 @@ void rebuild_viewport_surface(PlayScreen& ps);
 // One frame of the running background transition (the effect step calls it).
 void background_transition_step(PlayScreen& ps);
 
-// The draw steps of kinds 3 and 8.
+// The background and layer steps of the frame.
 void draw_background_step(PlayScreen& ps);
 void draw_layer_step(PlayScreen& ps);
 

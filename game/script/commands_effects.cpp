@@ -314,8 +314,7 @@ SCRIPT_COMMAND(cmd_eff_snow_ex_sta) {
 SCRIPT_COMMAND(cmd_eff_snowstorm_sta0) {
     int direction = line.num(3), count = line.num(4), speed = line.num(5);
     EffectSlot& slot = ps.effects[0];
-    order_snowstorm(ps, direction != 0, speed == 0 ? SNOWSTORM_DEFAULT_SPEED : speed,
-                    !slot.active);
+    order_snowstorm(ps, direction != 0, speed == 0 ? SNOWSTORM_DEFAULT_SPEED : speed, !slot.active);
     slot.kind = EFFECT_SNOWSTORM;
     slot.level = 4;
     slot.p6 = to16(count);

@@ -17,7 +17,7 @@
 #include "game/script/script_line.h" // SCRIPT_LINE_SIZE
 #include "newlib/graph.h"
 
-constexpr int SCRIPT_PATH_SIZE = 64;  // 63 bytes and the NUL
+constexpr int SCRIPT_PATH_SIZE = 64; // 63 bytes and the NUL
 constexpr int SCRIPT_LABEL_SIZE = 64;
 constexpr int CHOICE_MAX = 4;          // lines of one choice point
 constexpr int CHOICE_ENTRY_SIZE = 128; // text, and the choice line number in the last byte
@@ -176,8 +176,8 @@ struct ScriptCursor {
     FileHandle script_reader;
     uint8_t script_at_end = 0; // the last read found the end of the file (or no open file)
     uint8_t seeking = 0;
-    int16_t seek_wraps = 0;    // END lines passed by the running label search
-    int16_t execute_depth = 0; // nesting of execute_line (SWITCH runs its CASE line)
+    int16_t seek_wraps = 0;        // END lines passed by the running label search
+    int16_t execute_depth = 0;     // nesting of execute_line (SWITCH runs its CASE line)
     EndTextReturn end_text_return; // written when END_TXT starts the end text
     SceneOrders orders;
 
@@ -237,7 +237,7 @@ struct SceneState {
     uint32_t tint_colour = 0;
     int16_t fade_counter = 0;
     int16_t fade_length = 0;
-    uint8_t fading = 0; // the script waits for the fade
+    uint8_t fading = 0;            // the script waits for the fade
     int16_t flash_hold = 0;        // ms
     int16_t flash_back_length = 0; // steps
     uint8_t white_fade_after_wait = 0;

@@ -21,12 +21,12 @@
 // A SELECT line and the lines its executor reads: the n lines after it (the choice rows,
 // whatever they hold), then the SWITCH that answers it and its n lines (the CASE rows).
 struct ChoiceBlock {
-    int select_line = 0;           // index of the SELECT line
-    int count = 0;                 // its n, as written
-    std::vector<int> rows;         // indexes of the lines after it (fewer at the file's end)
-    int switch_line = -1;          // the next SWITCH before another SELECT, or -1
-    int switch_count = 0;          // its n
-    std::vector<int> cases;        // indexes of the lines after the SWITCH
+    int select_line = 0;    // index of the SELECT line
+    int count = 0;          // its n, as written
+    std::vector<int> rows;  // indexes of the lines after it (fewer at the file's end)
+    int switch_line = -1;   // the next SWITCH before another SELECT, or -1
+    int switch_count = 0;   // its n
+    std::vector<int> cases; // indexes of the lines after the SWITCH
 };
 
 // A TITLE_SET line: the chapter named from this line on.

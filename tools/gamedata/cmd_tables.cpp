@@ -695,8 +695,9 @@ void load_choices(const std::string& dir, Tables& tb, Errors& err) {
         const int stop = st.first_end >= 0 ? st.first_end : static_cast<int>(st.lines.size());
         size_t next_title = 0;
         auto title_up_to = [&](int line) {
-            for (; next_title < st.titles.size() && st.titles[next_title].line < line; next_title++) {
+            for (; next_title < st.titles.size(); next_title++) {
                 const TitleMark& m = st.titles[next_title];
+                if (m.line >= line) break;
                 if (m.title.empty()) continue;
                 int idx = -1;
                 for (size_t k = 0; k < tb.titles.size(); k++)

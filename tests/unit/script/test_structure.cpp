@@ -12,12 +12,12 @@ namespace {
 
 std::string tricky_script() {
     std::string s;
-    s += "RSET,,,'LR_P00'\t\t,1\r\n";          // a run of delimiters
-    s += "MES,'\xA5\x5C\xA4\x40',//note\r\n";  // Big5 0xA5 0x5C (trail byte '\\'), a comment
-    s += "L1:  trailing text\r\n";             // a label with text after it
-    s += "\r\n";                               // an empty CR LF line
+    s += "RSET,,,'LR_P00'\t\t,1\r\n";         // a run of delimiters
+    s += "MES,'\xA5\x5C\xA4\x40',//note\r\n"; // Big5 0xA5 0x5C (trail byte '\\'), a comment
+    s += "L1:  trailing text\r\n";            // a label with text after it
+    s += "\r\n";                              // an empty CR LF line
     s += "CR_ONLY\rLF_ONLY\nAFTER_LF\n\nTWO_CR\r\rEND_CR\r\n";
-    s += std::string(300, 'x') + "\r\n";       // longer than the line buffer
+    s += std::string(300, 'x') + "\r\n"; // longer than the line buffer
     s += "GOTO,L1 // back\r\n";
     s += "END\r\n";
     return s;
@@ -42,10 +42,20 @@ TEST(ScriptStructure, LinesAreThoseTheGameReads) {
 
     // What the rule makes of it: the LF after AFTER_LF and the second CR after TWO_CR are
     // the skipped terminators, so neither gives an empty line; a CR LF at the end does.
-    const std::vector<std::string> expected = {
-        "RSET,,,'LR_P00'\t\t,1", "MES,'\xA5\x5C\xA4\x40',", "L1:  trailing text", "",
-        "CR_ONLY", "LF_ONLY", "AFTER_LF", "TWO_CR", "END_CR", std::string(256, 'x'),
-        std::string(44, 'x'), "GOTO,L1 ", "END", ""};
+    const std::vector<std::string> expected = {"RSET,,,'LR_P00'\t\t,1",
+                                               "MES,'\xA5\x5C\xA4\x40',",
+                                               "L1:  trailing text",
+                                               "",
+                                               "CR_ONLY",
+                                               "LF_ONLY",
+                                               "AFTER_LF",
+                                               "TWO_CR",
+                                               "END_CR",
+                                               std::string(256, 'x'),
+                                               std::string(44, 'x'),
+                                               "GOTO,L1 ",
+                                               "END",
+                                               ""};
     EXPECT_EQ(st.lines, expected);
     EXPECT_EQ(st.keys[2], "L1");
     EXPECT_EQ(st.first_end, 12);

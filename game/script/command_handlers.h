@@ -3,6 +3,7 @@
 #pragma once
 
 #include "game/script/command_table.h"
+#include "game/script/interpreter.h"
 
 #define SCRIPT_COMMAND(fn)                                                                         \
     void fn([[maybe_unused]] PlayScreen& ps, [[maybe_unused]] const ParsedLine& line,              \

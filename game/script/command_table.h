@@ -7,8 +7,12 @@
 // the quake handler with velocity 4, width 15, slot 2, the character alone).
 #pragma once
 
-#include "game/script/interpreter.h"
+#include <cstdint>
 
+#include "game/script/script_line.h"
+
+struct PlayScreen;
+struct DisplayRequest;
 struct ScriptCommand;
 using CommandHandler = void (*)(PlayScreen& ps, const ParsedLine& line, DisplayRequest& req,
                                 const ScriptCommand& cmd);

@@ -17,8 +17,6 @@
 #include "game/script/script_line.h" // SCRIPT_LINE_SIZE
 #include "newlib/graph.h"
 
-constexpr int SCRIPT_PATH_SIZE = 64; // 63 bytes and the NUL
-constexpr int SCRIPT_LABEL_SIZE = 64;
 constexpr int CHOICE_MAX = 4;          // lines of one choice point
 constexpr int CHOICE_ENTRY_SIZE = 128; // text, and the choice line number in the last byte
 constexpr int LAYER_COUNT = 3;

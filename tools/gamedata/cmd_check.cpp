@@ -23,7 +23,7 @@
 #include "a_lib/a_pic.h"
 #include "a_lib/wave.h"
 #include "game/script/command_table.h"
-#include "game/script/script_reader.h"
+#include "game/script/script_line.h"
 #include "game/script/script_structure.h"
 #include "game/state/content_tables.h"
 #include "game/state/flag_store.h"

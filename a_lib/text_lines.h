@@ -2,10 +2,11 @@
 // on its own so that whatever reads a script from bytes in memory (the content tool's
 // checker and table generator) cuts it exactly as the game reads it from a file.
 //
-// A line ends at CR or LF, which is not stored. At the start of a line one terminator is
-// skipped (the LF left from the last line's CR LF, or a lone LF); after a skipped CR a
-// second terminator ends an empty line. So CR LF text keeps its empty lines and LF-only
-// text loses them. A line longer than max comes in pieces of max bytes.
+// A line ends at CR or LF, which is not stored. Terminators at the start of a line are
+// skipped up to and including the first CR (so the LF left from the last line's CR LF goes),
+// and a terminator right after that CR ends an empty line. So CR LF text keeps its empty
+// lines, LF-only and CR-only text lose them. A line longer than max comes in pieces of max
+// bytes.
 #pragma once
 
 struct TextLineCut {

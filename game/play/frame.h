@@ -11,8 +11,8 @@
 
 #include "game/script/play_screen.h"
 
-// The draw steps, in drawing order. The numbers are the kinds a saved game and the trace
-// know the steps by.
+// The draw steps, in drawing order, by the kind numbers the play screen has always given
+// them (a saved game keeps the background step after its kind, 3).
 enum DrawStepKind : int32_t {
     DRAW_BACKGROUND = 3,
     DRAW_LAYERS = 8,

@@ -1,5 +1,6 @@
 // The file layer: plain files under the file root, archive members as a fallback.
 #include "a_lib/a_file.h"
+#include "a_lib/text_lines.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -325,22 +326,11 @@ int FileHandle::ReadLine(char* buffer, int max) {
     if (!stream_ || !buffer || max <= 0) return 0;
     int c = GetByte();
     if (c < 0) return 0;
-    int stored = 0;
-    bool seen_cr = false;
+    TextLineCut cut(buffer, max);
     for (; c >= 0; c = GetByte()) {
-        if (c == '\r' || c == '\n') {
-            // The LF left over from the last line's CR LF (or a blank LF line) is skipped;
-            // a second terminator ends an empty line.
-            if (stored == 0 && !seen_cr) {
-                if (c == '\r') seen_cr = true;
-                continue;
-            }
-            break;
-        }
-        buffer[stored++] = char(c);
-        if (stored == max) break;
+        if (cut.take(c)) break;
     }
-    buffer[stored] = 0;
+    cut.finish();
     return 1;
 }
 

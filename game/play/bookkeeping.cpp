@@ -289,7 +289,7 @@ void shape_shortcut_scene(PlayScreen& ps) {
         return;
     // The picture's name is in the tint table's third group, so showing it sets tint row 2.
     show_background(ps, VIEWPORT_BACKGROUND);
-    DrawStep& step = background_step(ps);
+    BackgroundView& step = background_view(ps);
     step.view_x = VIEWPORT_X;
     step.view_y = VIEWPORT_Y;
     step.view_w = VIEWPORT_W;

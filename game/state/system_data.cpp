@@ -112,7 +112,6 @@ void load_system_data() {
         reset_system_data();
         save_system_data();
     }
-    count_messages();
     update_album_unlocks();
 }
 

@@ -127,7 +127,7 @@ TEST_F(BookkeepingTest, ShortcutElevenBeginsOnItsBackgroundThroughTheViewport) {
     ASSERT_EQ(start_shortcut(p, 11), 1);
     EXPECT_STREQ(p.script_path, "MACRO\\big5\\VA6_04.CPP");
     shape_shortcut_scene(p);
-    const DrawStep& s = background_step(p);
+    const BackgroundView& s = background_view(p);
     EXPECT_EQ(s.view_x, 100);
     EXPECT_EQ(s.view_y, 37);
     EXPECT_EQ(s.view_w, 700);
@@ -153,7 +153,7 @@ TEST_F(BookkeepingTest, ShortcutElevenBeginsOnItsBackgroundThroughTheViewport) {
         if (o.path_after) std::strcpy(other.script_path, o.path_after);
         shape_shortcut_scene(other);
         EXPECT_EQ(other.background_path[0], '\0') << o.what;
-        EXPECT_EQ(background_step(other).view_w, 800) << o.what;
+        EXPECT_EQ(background_view(other).view_w, 800) << o.what;
         free_scene_surfaces(other);
     }
     free_scene_surfaces(p);

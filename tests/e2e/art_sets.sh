@@ -167,6 +167,15 @@ for sfx in ('', '_red', '_blue'):
                 fails.append('frame%s %s: seam at band pixel %d (%s vs %s)' % (sfx, what, band,
                                                                              a, b))
 
+# The calendar pages name the story's weekday: page d is 10 + d December, and 11 December
+# is a Friday.
+for letter in 'ab':
+    for page in range(1, 8):
+        svg = open(os.path.join(art, 'interface/cal/cal_%s%02d/page.svg' % (letter, page))).read()
+        want = '星期' + '五六日一二三四'[page - 1]
+        if want not in svg:
+            fails.append('cal_%s%02d: %d December is %s' % (letter, page, 10 + page, want))
+
 # Every background and character that a scene script shows has a set.
 for script in sorted(os.listdir(os.path.join(source, 'content', 'scripts'))):
     for no, line in enumerate(open(os.path.join(source, 'content', 'scripts', script)), 1):

@@ -481,9 +481,8 @@ EVENTS = {
 
 # --- Writers ------------------------------------------------------------------------------
 
-# The character pictures the scenes show.
-CHARACTERS = [('mr', '01'), ('mr', '02'), ('za', '01'), ('za', '02'), ('dk', '02'), ('pv', '02'),
-              ('gw', '01')]
+# The character pictures the scenes show: every costume of every member of the cast.
+CHARACTERS = [(code, costume) for code in CAST for costume in sorted(CAST[code]['costumes'])]
 FIG_X, FIG_Y = 230, 50   # the figure box on the 800 x 570 canvas below the slot's y = 30
 
 
@@ -512,7 +511,7 @@ def build_events():
 
 def build_characters():
     for code, costume in CHARACTERS:
-        for expr in EXPRESSIONS:
+        for expr in CAST[code].get('expressions', EXPRESSIONS):
             name = '%s%s%s' % (code, costume, expr)
             p = PictureSet('interface/char/%s/%s' % (code, name),
                            'Character picture %s: five frames on an 800-wide canvas drawn at the '

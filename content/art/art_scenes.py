@@ -1,4 +1,5 @@
-# Backgrounds, event pictures, calendar pages and character sets of the first scenes.
+# Backgrounds, event pictures and character sets.
+import art_backgrounds
 from art_chars import CAST, EXPRESSIONS, figure
 from art_common import (AMBER, AMBER2, AMBER3, CJK, LATIN, NIGHT0, NIGHT1, NIGHT2, SNOW, SNOW2,
                         WOOD0, WOOD1, WOOD2, WOOD3, PictureSet, Svg, circle, ellipse, line, path,
@@ -163,166 +164,6 @@ def cabin(night):
     return s
 
 
-def top_station():
-    s = Svg(800, 600)
-    rng = seeded('top')
-    sky(s, 'grey')
-    mountains(s, rng, 'grey', 330, [(120, 120, 0.8), (700, 150, 0.9)], [(430, 240, 0.6)])
-    forest(s, rng, 'grey', 360, 20, 30, 70)
-    ground(s, 'grey', 350)
-    lodge(s, 520, 350, 0.42, 'grey')
-    # The platform roof in the foreground frames the view.
-    s.add(rect(0, 0, 800, 60, '#3a3032'))
-    s.add(rect(0, 56, 800, 10, SNOW2))
-    s.add(rect(40, 60, 20, 420, '#4a4048'))
-    s.add(rect(740, 60, 20, 420, '#4a4048'))
-    s.add(rect(0, 470, 800, 130, '#6e6a70'))
-    s.add(rect(0, 470, 800, 8, '#f4d03a'))
-    s.add(rect(0, 478, 800, 122, '#e9eef5', 'fill-opacity="0.6"'))
-    sign(s, 300, 78, 200, 36, '白棘嶺　山頂站', 22, '#23304e', SNOW)
-    falling_snow(s, rng, 60, 0.8, 2.4)
-    return s
-
-
-def lodge_gate():
-    s = Svg(800, 600)
-    rng = seeded('gate')
-    sky(s, 'grey')
-    mountains(s, rng, 'grey', 300, [(650, 100, 0.8)], [(150, 210, 0.6)])
-    forest(s, rng, 'grey', 360, 16, 60, 140, 0, 800)
-    ground(s, 'grey', 380)
-    lodge(s, 470, 390, 0.95, 'grey')
-    # Stone gate posts with lanterns and an open iron gate.
-    for x in (60, 690):
-        s.add(rect(x, 280, 50, 280, '#6e6a6a', 'stroke="#3a3838" stroke-width="3"'))
-        s.add(rect(x - 6, 270, 62, 16, SNOW))
-        s.add(rect(x + 13, 240, 24, 30, '#2a2a30'))
-        s.add(rect(x + 16, 244, 18, 22, AMBER3))
-        lamp_glow(s, x + 25, 255, 50, AMBER, 0.35)
-    for x0, sgn in ((110, 1), (690, -1)):
-        for i in range(7):
-            xx = x0 + sgn * (10 + i * 14)
-            s.add(line(xx, 330, xx + sgn * 4, 560, '#26262c', 4))
-        s.add(line(x0, 340, x0 + sgn * 110, 350, '#26262c', 5))
-    s.add(path('M300 600 C360 500 420 440 470 400 L500 400 C520 450 560 520 600 600 Z',
-               '#d9e1ec'))
-    falling_snow(s, rng, 80, 0.8, 2.6)
-    return s
-
-
-def lobby():
-    s = Svg(800, 600)
-    room_box(s, '#6a4a34', WOOD1, '#5a3e2c', '#5a3e2c', '#3a281c', 150, 80, 650, 420)
-    # Wainscot panels.
-    for x in range(160, 650, 60):
-        s.add(rect(x, 300, 50, 110, '#5a3a26', 'stroke="%s" stroke-width="2"' % WOOD0))
-    # Big window with the snowy courtyard.
-    def view(s2):
-        sky(s2, 'day')
-        forest(s2, seeded('lobbyview'), 'day', 250, 12, 50, 110)
-        ground(s2, 'day', 240)
-    window(s, 330, 110, 150, 170, view, WOOD0, (2, 3), sill=False)
-    # Staircase up to the right.
-    for i in range(9):
-        y = 420 - i * 26
-        s.add(rect(500 + i * 16, y - 26, 150 - i * 16, 26, WOOD2 if i % 2 else WOOD3,
-                   'stroke="%s" stroke-width="1.5"' % WOOD0))
-    s.add(line(500, 330, 644, 120, WOOD0, 8))
-    for i in range(9):
-        s.add(line(506 + i * 16, 394 - i * 26, 506 + i * 16, 330 - i * 24, WOOD0, 3))
-    # The glass cabinet with the twin dolls.
-    s.add(rect(180, 200, 110, 200, '#3a2416'))
-    s.add(rect(188, 210, 94, 180, '#a9c3d9', 'fill-opacity="0.45"'))
-    for dx in (210, 250):
-        s.add(circle(dx, 260, 10, '#f3d6bd'))
-        s.add(path('M%d 270 L%d 310 L%d 310 Z' % (dx, dx - 14, dx + 14), '#8a2f3a'))
-        s.add(path('M%d 252 Q%d 244 %d 252' % (dx - 10, dx, dx + 10), 'none',
-                   'stroke="#2c201e" stroke-width="5"'))
-    s.add(rect(188, 312, 94, 6, '#3a2416'))
-    # The counter, a rug and the chandelier.
-    s.add(rect(0, 380, 150, 120, WOOD2, 'stroke="%s" stroke-width="3"' % WOOD0))
-    s.add(rect(0, 372, 160, 12, WOOD3))
-    s.add(ellipse(400, 520, 260, 50, '#7a2b2b'))
-    s.add(ellipse(400, 520, 220, 38, 'none', 'stroke="%s" stroke-width="4"' % AMBER2))
-    s.add(line(400, 0, 400, 50, '#2a2a2a', 3))
-    s.add(ellipse(400, 60, 60, 14, '#b08a4a'))
-    for k in range(-2, 3):
-        s.add(circle(400 + k * 24, 52, 5, AMBER3))
-    lamp_glow(s, 400, 60, 260, AMBER, 0.3)
-    vignette(s, 0.35)
-    return s
-
-
-def corridor():
-    s = Svg(800, 600)
-    room_box(s, '#7a5e48', WOOD1, '#6a4e3a', '#6a4e3a', '#4a3628', 330, 200, 470, 360)
-    def view(s2):
-        sky(s2, 'day')
-        ground(s2, 'day', 330)
-    window(s, 360, 220, 80, 100, view, WOOD0, (2, 2), sill=False)
-    # Doors down both walls, with room numbers.
-    for i, t in enumerate((0.08, 0.38, 0.62)):
-        for sgn, xs, num in ((-1, 0, 201 + 2 * i), (1, 800, 202 + 2 * i)):
-            xb = 330 if sgn < 0 else 470
-            x0 = xs + (xb - xs) * t
-            x1 = xs + (xb - xs) * (t + 0.18)
-            ytop0, ybot0 = 0 + 200 * t + 60 * (1 - t), 600 - 240 * t
-            ytop1, ybot1 = 0 + 200 * (t + 0.18) + 60 * (1 - t - 0.18), 600 - 240 * (t + 0.18)
-            s.add(poly([(x0, ytop0 + 30), (x1, ytop1 + 30), (x1, ybot1 - 4), (x0, ybot0 - 4)],
-                       WOOD0, 'stroke="#2a1a10" stroke-width="2"'))
-            if i < 2:
-                xm = (x0 + x1) / 2
-                ym = (ytop0 + ytop1) / 2 + 50
-                s.add(text(xm, ym, str(num), max(10, 22 * (1 - t)), AMBER3, LATIN))
-    # Runner carpet and wall lamps.
-    s.add(poly([(330 + 40, 360), (470 - 40, 360), (560, 600), (240, 600)], '#7a2b2b'))
-    s.add(poly([(330 + 50, 360), (470 - 50, 360), (540, 600), (260, 600)], 'none',
-               'stroke="%s" stroke-width="3"' % AMBER2))
-    for x, y, r in ((90, 170, 16), (710, 170, 16), (260, 200, 9), (540, 200, 9)):
-        s.add(circle(x, y, r, AMBER3))
-        lamp_glow(s, x, y, r * 7, AMBER, 0.35)
-    vignette(s, 0.45)
-    return s
-
-
-def room203(mood):
-    s = Svg(800, 600)
-    dusk = mood == 'dusk'
-    room_box(s, '#b39878' if not dusk else '#9a6a52', WOOD2, '#a08466' if not dusk else '#805842',
-             '#a08466' if not dusk else '#805842', '#7a6048' if not dusk else '#5e4030',
-             140, 90, 660, 410)
-
-    def view(s2):
-        rng = seeded('view203')
-        sky(s2, mood)
-        mountains(s2, rng, mood, 330, [(600, 140, 0.9)], [(700, 230, 0.6)])
-        ground(s2, mood, 330)
-        lodge(s2, 560, 350, 0.7, mood)
-    window(s, 250, 120, 300, 220, view, WOOD1, (2, 2))
-    s.add(rect(146, 150, 40, 34, WOOD1))
-    s.add(rect(149, 153, 34, 28, '#c9c4b0' if not dusk else '#b89a80'))
-    s.add(poly([(149, 181), (161, 163), (169, 172), (175, 166), (183, 181)], '#8e9a8c'))
-    # Curtains.
-    for x, sgn in ((230, -1), (570, 1)):
-        s.add(path('M%d 100 C%d 200 %d 300 %d 360 L%d 360 C%d 300 %d 200 %d 100 Z' %
-                   (x, x + sgn * 10, x - sgn * 6, x + sgn * 4, x + sgn * 40, x + sgn * 44,
-                    x + sgn * 36, x + sgn * 40), '#7a2b2b' if not dusk else '#6a2222'))
-    bed(s, 40, 470, 230, '#efe6d2')
-    bed(s, 540, 470, 230, '#d9c6a8')
-    s.add(rect(330, 430, 140, 70, WOOD1))
-    s.add(rect(370, 400, 14, 30, '#2a2a30'))
-    s.add(poly([(355, 404), (400, 404), (392, 384), (363, 384)], '#efe0bc'))
-    if dusk:
-        s.add(poly([(250, 340), (550, 340), (700, 600), (120, 600)], '#ffb36a',
-                   'fill-opacity="0.25"'))
-        lamp_glow(s, 400, 220, 380, '#ff9a5a', 0.3)
-        vignette(s, 0.45)
-    else:
-        lamp_glow(s, 400, 220, 380, '#ffffff', 0.15)
-        vignette(s, 0.3)
-    return s
-
-
 def whiteout():
     s = Svg(800, 600)
     s.add(rect(0, 0, 800, 600, s.lingrad([(0, '#eef2f8'), (0.5, '#f8fafd'), (1, '#e6ecf4')])))
@@ -343,12 +184,6 @@ BACKGROUNDS = {
     'bg_b07a1': (station_village, '麓原站．白天'),
     'bg_b05a1': (lambda: cabin(False), '纜車車廂．白天'),
     'bg_b05n1': (lambda: cabin(True), '纜車車廂．夜．有燈'),
-    'bg_b04a1': (top_station, '纜車山頂站．白天'),
-    'bg_b24a1': (lodge_gate, '霜鐘館大門．白天'),
-    'bg_a01a': (lobby, '大廳．晴天白天'),
-    'bg_a04a': (corridor, '二樓走廊．晴天白天'),
-    'bg_a05a': (lambda: room203('day'), '客房203．晴天白天'),
-    'bg_a05e': (lambda: room203('dusk'), '客房203．黃昏．夕照'),
 }
 
 
@@ -487,7 +322,13 @@ FIG_X, FIG_Y = 230, 50   # the figure box on the 800 x 570 canvas below the slot
 
 
 def build_backgrounds():
-    for name, (make, note) in BACKGROUNDS.items():
+    # The places of the lodge and the mountain, one drawing per place in every light its
+    # codes name; the pictures above are the places drawn only once.
+    backgrounds = dict(BACKGROUNDS)
+    for code in art_backgrounds.drawn(art_backgrounds.VAMERE + art_backgrounds.DORMEK):
+        backgrounds['bg_' + code.lower()] = (lambda c=code: art_backgrounds.make(c),
+                                             art_backgrounds.note(code))
+    for name, (make, note) in sorted(backgrounds.items()):
         p = PictureSet('interface/bg/' + name, 'Background %s: %s (800 x 600).' % (name, note))
         p.picture('0.svg', make(), kind='opaque')
         p.write()

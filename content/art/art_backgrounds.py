@@ -69,3 +69,20 @@ def note(code):
 def drawn(codes):
     """The codes of a list this module draws (the others have their own pictures)."""
     return [c for c in codes if split(c)[0] in ROOMS or split(c)[0] in GROUNDS]
+
+
+def figure_veil(code):
+    """The dimming that figures shown on this background take: half the room's veil, or a
+    night blue outdoors at night."""
+    place, variant = split(code)
+    if place in ROOMS:
+        L = Light(variant, ROOM_LIGHTS)
+    elif place in GROUNDS:
+        L = Light(variant, GROUND_LIGHTS)
+    else:
+        return None
+    if L.veil:
+        return (L.veil[0], L.veil[1] * 0.5)
+    if L.mood == 'night':
+        return ('#0d1638', 0.3)
+    return None

@@ -749,10 +749,10 @@ def dog(expr, blink):
     for sgn in (-1, 1):
         x, y = cx + sgn * 40, 172
         if blink == 2 or expr == 'b':
+            # Happy eyes are arcs; they flatten as they close.
+            bend = {0: -8, 1: -3}.get(blink, 6) if expr == 'b' else 6
             out.append('<path d="M%d %d Q%d %d %d %d" stroke="%s" stroke-width="3.4" fill="none" '
-                       'stroke-linecap="round"/>' % (x - 12, y, x, y + (-8 if expr == 'b' and
-                                                                      blink < 2 else 6),
-                                                     x + 12, y, INK))
+                       'stroke-linecap="round"/>' % (x - 12, y, x, y + bend, x + 12, y, INK))
         else:
             r = 9 if blink == 0 else 9
             out.append('<ellipse cx="%d" cy="%d" rx="%d" ry="%g" fill="#2a1608"/>' %

@@ -1,5 +1,7 @@
 # Backgrounds, event pictures and character sets.
 import art_backgrounds
+import art_events
+from art_events import fig
 from art_chars import CAST, EXPRESSIONS, figure
 from art_common import (AMBER, AMBER2, AMBER3, CJK, LATIN, NIGHT0, NIGHT1, NIGHT2, SNOW, SNOW2,
                         WOOD0, WOOD1, WOOD2, WOOD3, PictureSet, Svg, circle, ellipse, line, path,
@@ -189,13 +191,6 @@ BACKGROUNDS = {
 
 # --- Event pictures -----------------------------------------------------------------------
 
-def fig(code, costume, expr, x, y, k, blink=0, flip=False):
-    """A cast figure placed with its box's top-left at (x, y), scaled by k."""
-    f = ' scale(-1,1) translate(-340,0)' if flip else ''
-    return '<g transform="translate(%g,%g) scale(%g)%s">%s</g>' % (x, y, k, f,
-                                                                 figure(code, costume, expr, blink))
-
-
 def ev_invitation():
     s = Svg(800, 600)
     s.add(rect(0, 0, 800, 600, WOOD1))
@@ -334,8 +329,18 @@ def build_backgrounds():
         p.write()
 
 
+def crop(svg, x, w):
+    """The strip of an 800 x 600 picture from x, w wide, as a picture of its own."""
+    s = Svg(w, 600)
+    s.defs = list(svg.defs)
+    s.body = ['<g transform="translate(%d,0)">' % -x] + svg.body + ['</g>']
+    return s
+
+
 def build_events():
-    for name, (make, note) in EVENTS.items():
+    events = dict(EVENTS)
+    events.update(art_events.EVENTS)
+    for name, (make, note) in sorted(events.items()):
         svg = make()
         p = PictureSet('interface/char/ev/' + name,
                        'Event picture %s: %s. 800 x 600, shown on a character slot (drawn 20 '
@@ -348,6 +353,56 @@ def build_events():
                        'Event picture %s: %s, as the CG album shows it (800 x 600).' % (name, note))
         p.picture('0.svg', svg)
         p.write()
+    # The dinner's long table: 0 the whole; 1-3 its left, middle and right thirds, which the
+    # scene draws side by side, keyed on black, white and #DE8B69 (so the middle third
+    # holds no pure white and the left none pure black).
+    svg = art_events.dinner()
+    p = PictureSet('interface/char/ev/ev_va06a1',
+                   'Event picture ev_va06a1: 晚餐會（長桌的三段構圖）. 0 the whole 800 x 600;\n'
+                   '1-3 the left, middle and right thirds of the long table, drawn side by side.')
+    p.picture('0.svg', svg, x=0, y=-20)
+    for k, (x, w, guard) in enumerate(((0, 267, '#ffffff'), (267, 266, '#000000'),
+                                       (533, 267, None))):
+        part = crop(svg, x, w)
+        if guard:
+            part.add(rect(0, 0, w, 600, guard, 'fill-opacity="0.03"'))
+        p.picture('part%d.svg' % (k + 1), part, x=x, y=-20)
+    p.write()
+    p = PictureSet('interface/ev/ev_va06a1',
+                   'Event picture ev_va06a1: 晚餐會（長桌的三段構圖）, as the CG album shows it.')
+    p.picture('0.svg', svg)
+    p.write()
+
+
+def build_items():
+    """Item pictures, in both ways a scene can show them: as a background (BG_DSP) from
+    interface/it/, and on a character slot (CHR_DSP) from interface/char/it/ with its five
+    frames the same picture (a thing does not blink), lifted to the top of the screen."""
+    for name, (make, note) in sorted(art_events.ITEMS.items()):
+        svg = make()
+        low = name.lower()
+        p = PictureSet('interface/it/' + low, 'Item picture %s: %s (800 x 600).' % (name, note))
+        p.picture('0.svg', svg, kind='opaque')
+        p.write()
+        p = PictureSet('interface/char/it/' + low,
+                       'Item picture %s: %s, on a character slot (drawn at y = 30): five equal '
+                       'frames,\nlifted back to the top of the screen. 800 x 600.' % (name, note))
+        p.files['0.svg'] = svg.text()
+        for _ in range(5):
+            p.picture('0.svg', None, x=0, y=-30, kind='opaque')
+        p.write()
+
+
+def build_event_backgrounds():
+    for n, (draw, note, letters) in sorted(art_events.EBG.items()):
+        for letter in letters:
+            name = 'ebg%02d%s' % (n, letter.lower())
+            p = PictureSet('interface/eb/' + name,
+                           'Event background %s: %s (%s) (800 x 600).' %
+                           (name.upper(), note, {'A': '白天', 'B': '黃昏', 'C': '夜',
+                                                 'D': '暴風雪', 'E': '特寫'}[letter]))
+            p.picture('0.svg', art_events.event_background(n, letter), kind='opaque')
+            p.write()
 
 
 def build_characters():
@@ -370,6 +425,8 @@ def build_characters():
 def build():
     build_backgrounds()
     build_events()
+    build_items()
+    build_event_backgrounds()
     build_characters()
 
 

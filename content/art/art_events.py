@@ -772,3 +772,90 @@ def _spring_tower():
     s = art_backgrounds.make('C04A')
     s.add(ringing(343, 170, 40))
     return s
+
+
+# --- Postcards and the plates of the hundred-year album ----------------------------------
+
+def nested(svg, x, y, w, h):
+    """Another 800 x 600 picture drawn into the box (x, y, w, h)."""
+    return ('<svg x="%g" y="%g" width="%g" height="%g" viewBox="0 0 800 600">%s%s</svg>' %
+            (x, y, w, h, '<defs>%s</defs>' % ''.join(svg.defs), '\n'.join(svg.body)))
+
+
+def plate(source, caption, number):
+    """A page of VAMERE's hundred-year album: the painting on cream paper, a pencilled
+    border, the title in her hand below."""
+    s = Svg(800, 600)
+    s.add(rect(0, 0, 800, 600, '#efe8d8'))
+    rng = seeded('plate%d' % number)
+    for _ in range(40):
+        s.add(circle(rng.uniform(0, 800), rng.uniform(0, 600), rng.uniform(0.5, 1.5), '#b9ae94',
+                     'fill-opacity="0.4"'))
+    s.add(nested(source(), 70, 40, 660, 495))
+    # A wash of paper tone over the paint, like watercolour on rough paper.
+    s.add(rect(70, 40, 660, 495, '#f3e6c8', 'fill-opacity="0.22"'))
+    s.add(rect(66, 36, 668, 503, 'none', 'stroke="#5a4a3a" stroke-width="1.5" '
+               'stroke-opacity="0.7"'))
+    s.add(text(400, 572, caption, 22, '#4a3a2a'))
+    s.add(text(730, 572, '%02d' % number, 16, '#8a7a66', LATIN, 'end'))
+    return s
+
+
+def postcard_picture(source, caption):
+    """A postcard: the picture with a white border, a stamp and the card's title."""
+    s = Svg(800, 600)
+    s.add(rect(0, 0, 800, 600, '#3a2a22'))
+    s.add(rect(40, 30, 720, 540, '#fbf8f1', 'stroke="#c9bca6" stroke-width="2"'))
+    s.add(nested(source(), 60, 50, 680, 470))
+    s.add(rect(640, 60, 80, 96, '#c8552e', 'stroke="#fbf8f1" stroke-width="6" '
+               'stroke-dasharray="4 4"'))
+    s.add(snowflake(680, 108, 24, '#fbf8f1', 2.5))
+    s.add(text(400, 552, caption, 22, '#3a2a1a'))
+    return s
+
+
+def _bg(code):
+    return lambda: art_backgrounds.make(code)
+
+
+def _ev(name):
+    return EVENTS[name][0]
+
+
+def _item(name):
+    return ITEMS[name][0]
+
+
+def _eb(n, letter):
+    return lambda: event_background(n, letter)
+
+
+def _with(code, *names):
+    return lambda: on(code, *[who(n, 220 + 360 * k, 0.95) for k, n in enumerate(names)])
+
+
+POSTCARDS = {
+    'post01': (_bg('B01A1'), '雪中的霜鐘館'), 'post02': (_with('B02A1', 'za02b', 'pq01b'),
+                                                    'EZA與PELQUIN'),
+    'post03': (_with('A11A', 'tl01b'), '鐘錶匠的工房'), 'post04': (_eb(11, 'A'), '溫室的白花'),
+    'post05': (lambda: _spring_tower(), '春天的鐘樓'),
+}
+
+PLATES = [
+    (_bg('B01A1'), '外觀：霜鐘館正面'), (_bg('B03A1'), '外觀：鐘樓'), (_bg('B24A1'), '外觀：雪中的大門'),
+    (_bg('A01N'), '大廳：大廳的吊燈'), (_item('IT10A'), '大廳：雙子人偶的玻璃櫃'),
+    (_item('IT27A'), '大廳：櫃檯與登記簿'), (_eb(7, 'A'), '餐廳與廚房：百年紀念宴的長桌'),
+    (_bg('A03A'), "餐廳與廚房：FORWEN的廚房"), (_item('IT24A'), '餐廳與廚房：銀器與燭台'),
+    (_bg('A05A'), '客房：203號房的窗'), (_bg('A06A'), '客房：207號房的書桌'),
+    (_bg('A04A'), '客房：走廊的地毯'), (_bg('A07N'), '交誼廳：暖爐'),
+    (_ev('ev_do05a'), '交誼廳：PELQUIN的位子'), (_item('IT16A'), '交誼廳：雙人棋盤'),
+    (_bg('A08A'), '圖書室：書架'), (_item('IT05A'), '圖書室：舊報紙的櫃子'), (_bg('A08N'), '圖書室：讀書燈'),
+    (_bg('A10A'), '鐘樓：螺旋梯'), (_eb(5, 'A'), '鐘樓：機房的齒輪'), (_eb(22, 'A'), '鐘樓：霜鐘'),
+    (_bg('B14A1'), '庭園：溫室'), (_bg('B15A1'), '庭園：舊禮拜堂'), (_eb(11, 'B'), '庭園：墓地的白花'),
+    (_bg('C04A'), '四季：春'), (_eb(20, 'A'), '四季：夏'), (_eb(1, 'B'), '四季：秋'),
+    (_with('A13A', 'gw01b'), '人們：GOSWIN與ODALYN'), (_with('A03A', 'pv01b', 'fw01b'),
+                                                     '人們：PRAV與FORWEN'),
+    (_with('A11A', 'tl01a', 'mk01a'), '人們：TELVOR與HALDREN'), (dinner, '人們：館裡的客人們'),
+    (_bg('B01AR'), '終頁：冬'), (_eb(2, 'A'), '終頁：纜車'), (_eb(13, 'A'), '終頁：白棘嶺的黎明'),
+    (_ev('ev_do24a'), '終頁：霜鐘再響'),
+]

@@ -389,7 +389,33 @@ def build_items():
                        'frames,\nlifted back to the top of the screen. 800 x 600.' % (name, note))
         p.files['0.svg'] = svg.text()
         for _ in range(5):
-            p.picture('0.svg', None, x=0, y=-30, kind='opaque')
+            p.picture('0.svg', None, x=0, y=-30)
+        p.write()
+
+
+def build_album_pages():
+    """The postcards (shown in the good endings, so also in both forms a scene uses) and the
+    plates of the hundred-year album, which only the CG album shows."""
+    for name, (source, caption) in sorted(art_events.POSTCARDS.items()):
+        svg = art_events.postcard_picture(source, caption)
+        note = 'Postcard %s: %s' % (name.upper(), caption)
+        p = PictureSet('interface/ev/' + name, note + ', as the CG album shows it (800 x 600).')
+        p.picture('0.svg', svg)
+        p.write()
+        p = PictureSet('interface/po/' + name, note + ' (800 x 600).')
+        p.picture('0.svg', svg, kind='opaque')
+        p.write()
+        p = PictureSet('interface/char/po/' + name,
+                       note + ', on a character slot: five equal frames lifted to the top.')
+        p.files['0.svg'] = svg.text()
+        for _ in range(5):
+            p.picture('0.svg', None, x=0, y=-30)
+        p.write()
+    for k, (source, caption) in enumerate(art_events.PLATES, 1):
+        name = 'orvn%02d' % k
+        p = PictureSet('interface/ev/' + name, 'Plate %s of the hundred-year album: %s '
+                       '(800 x 600, the CG album only).' % (name.upper(), caption))
+        p.picture('0.svg', art_events.plate(source, caption, k), kind='opaque')
         p.write()
 
 
@@ -427,6 +453,7 @@ def build():
     build_events()
     build_items()
     build_event_backgrounds()
+    build_album_pages()
     build_characters()
 
 

@@ -26,7 +26,7 @@ encode_set() {
         { echo "$s: the set does not encode"; return 1; }
     "$ORV_GAMEDATA" pic info "$work/game/$s" > "$work/game/$s.info" ||
         { echo "$s: pic info fails"; return 1; }
-    case "$s" in interface/char/it/*) ;; interface/char/??/*)
+    case "$s" in interface/char/it/* | interface/char/po/*) ;; interface/char/??/*)
         "$ORV_GAMEDATA" pic decode "$work/game/$s" "$work/dec/$s" ||
             { echo "$s: pic decode fails"; return 1; } ;;
     esac
@@ -141,15 +141,16 @@ for s in sorted(all_sets):
     elif s.startswith('interface/char/ev/'):
         if got.get(0, (0,) * 6)[:4] != (0, -20) + SCREEN:
             fails.append('%s: an event picture is 800x600, lifted by the slot\'s 20 pixels' % s)
-    elif s.startswith('interface/char/it/'):
-        # An item on a character slot (y = 30): five equal frames covering the screen.
+    elif s.startswith(('interface/char/it/', 'interface/char/po/')):
+        # An item or a postcard on a character slot (y = 30): five equal frames covering
+        # the screen.
         if len(got) != 5 or {p[:4] for p in got.values()} != {(0, -30) + SCREEN}:
             fails.append('%s: an item picture is five 800x600 frames lifted by the slot\'s 30 '
                          'pixels' % s)
-    elif s.startswith('interface/') and s.split('/')[1] in ('it', 'eb'):
+    elif s.startswith('interface/') and s.split('/')[1] in ('it', 'eb', 'po'):
         if got.get(0, (0,) * 6)[:4] != (0, 0) + SCREEN or got[0][5] != 'opaque':
-            fails.append('%s: an item picture or event background is one opaque 800x600 '
-                         'picture' % s)
+            fails.append('%s: an item picture, event background or postcard is one opaque '
+                         '800x600 picture' % s)
     elif s.startswith('interface/char/'):
         boxes = {p[:4] for p in got.values()}
         if len(got) != 5 or len(boxes) != 1:

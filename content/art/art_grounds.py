@@ -540,6 +540,105 @@ def old_wing(s, L):
 
 AMBER2_FIRE = '#ff9a3a'
 
+
+def bridge(s, L):
+    """B11: the rope bridge over the gorge on the way down the ridge."""
+    rng, m = backdrop(s, L, 'b11', 340, [(150, 140, 0.8), (650, 120, 0.8)], [(400, 260, 0.5)])
+    s.add(rect(0, 380, 800, 220, MOODS[m]['ink'], 'fill-opacity="0.6"'))
+    s.add(poly([(0, 600), (0, 360), (180, 380), (230, 600)], MOODS[m]['snow']))
+    s.add(poly([(800, 600), (800, 360), (620, 380), (570, 600)], MOODS[m]['snow']))
+    for y0, sag in ((330, 60), (390, 70)):
+        s.add(path('M190 %d Q400 %d 610 %d' % (y0, y0 + sag, y0), 'none',
+                   'stroke="#3a2a1e" stroke-width="5"'))
+    for k in range(21):
+        t = k / 20
+        x = 190 + 420 * t
+        y = 390 + 70 * 4 * t * (1 - t)
+        s.add(line(x, y, x, y - 58 + 10 * 4 * t * (1 - t), '#3a2a1e', 2))
+        s.add(rect(x - 8, y, 16, 6, WOOD2))
+    for x in (190, 610):
+        s.add(rect(x - 8, 310, 16, 100, WOOD0))
+    weather(s, L, 'b11')
+    return dict(lamps=[(190, 320, 100)], focus=(400, 420))
+
+
+def garage(s, L):
+    """B19: the garage by the lodge, its door half open on the snow cat inside."""
+    rng, m = backdrop(s, L, 'b19', 300)
+    ground(s, m, 440)
+    wall = {'night': '#3a3246', 'dusk': '#7a5648', 'grey': '#6e6560'}.get(m, '#8a6f5c')
+    s.add(rect(160, 200, 480, 260, wall))
+    s.add(poly([(140, 200), (400, 120), (660, 200)], '#2a2230'))
+    s.add(poly([(140, 200), (400, 120), (660, 200), (640, 206), (400, 136), (160, 206)],
+               MOODS[m]['snow']))
+    s.add(rect(220, 260, 360, 200, '#141018'))
+    s.add(rect(220, 260, 360, 90 if not L.after else 30, '#8a8a90'))
+    for y in range(270, 350 if not L.after else 290, 14):
+        s.add(line(220, y, 580, y, '#6a6a70', 2))
+    s.add(rect(300, 380, 200, 60, '#c8552e', 'rx="8"'))
+    s.add(rect(290, 430, 220, 24, '#2a2a2a', 'rx="10"'))
+    s.add(rect(340, 360, 70, 24, '#9cc4ef', 'fill-opacity="0.7"'))
+    weather(s, L, 'b19')
+    return dict(lamps=[(400, 240, 140)], focus=(400, 400))
+
+
+def station(s, L):
+    """B07: 麓原站, the valley station of the cable car."""
+    rng, m = backdrop(s, L, 'village', 360, [(610, 60, 0.85), (260, 170, 0.8)], [(420, 220, 0.7)])
+    cable(s, 320, 330, 720, 70, '#2a2a34', 20)
+    cable(s, 330, 336, 730, 78, '#2a2a34', 22)
+    gondola(s, 560, 200, 0.9, lit=m in ('night', 'dusk'))
+    forest(s, rng, m, 420, 26, 40, 110)
+    ground(s, m, 430)
+    s.add(rect(120, 300, 330, 160, WOOD1))
+    s.add(poly([(100, 300), (285, 230), (470, 300)], '#3a2a2a'))
+    s.add(poly([(100, 300), (285, 230), (470, 300), (450, 306), (285, 246), (120, 306)],
+               MOODS[m]['snow']))
+    lit = m in ('night', 'dusk') or L.lit
+    for wx in (150, 230, 370):
+        s.add(rect(wx, 340, 46, 50, AMBER if lit else '#f2e3bf',
+                   'stroke="%s" stroke-width="5"' % WOOD0))
+    s.add(rect(300, 350, 50, 110, WOOD0))
+    for k in range(22):
+        x = 126 + k * 15
+        s.add(poly([(x, 305), (x + 6, 305), (x + 3, 318 + (k * 7) % 13)], '#dfe9f7'))
+    sign(s, 200, 262, 170, 34, '麓原站', 24, '#f4ecd8', '#3a2416')
+    s.add(rect(440, 320, 120, 14, '#4a4a54'))
+    s.add(rect(450, 334, 10, 120, '#4a4a54'))
+    s.add(rect(540, 334, 10, 120, '#4a4a54'))
+    s.add(rect(610, 330, 8, 150, '#2a2a30'))
+    s.add(circle(614, 326, 10, AMBER3))
+    lamp_glow(s, 614, 326, 60, AMBER, 0.4)
+    s.add(ellipse(300, 470, 260, 18, MOODS[m]['snow']))
+    weather(s, L, 'b07')
+    return dict(lamps=[(614, 326, 90), (300, 360, 160)], focus=(300, 420))
+
+
+def cabin_view(s, L):
+    """B05 by night without its lamps: the cable car's cabin in moonlight or a hand lamp."""
+    from art_scenes import cabin   # the cabin is drawn by the scenes module
+    c = cabin(True)
+    s.defs.extend(c.defs)
+    s.body.extend(c.body)
+    return dict(focus=(400, 430))
+
+
+def sky_picture(kind):
+    """BG_01 the storm, BG_02 the starry sky, BG_03 blood red: screens, not places."""
+    def draw(s, L):
+        if kind == 'storm':
+            s.add(rect(0, 0, 800, 600, s.lingrad([(0, '#7d8aa3'), (1, '#d2d9e3')])))
+            s.add(rect(0, 0, 800, 600, '#eef2f8', 'fill-opacity="0.4"'))
+            storm_streaks(s, 'bg01', 220, '#ffffff')
+        elif kind == 'stars':
+            sky(s, 'night')
+            stars(s, seeded('bg02'), 360, 600)
+        else:
+            s.add(rect(0, 0, 800, 600, s.radgrad([(0, '#c8202a'), (0.7, '#7a0a12'),
+                                                  (1, '#2a0206')])))
+        return {}
+    return draw
+
 GROUNDS = {
     'b01': (exterior, '霜鐘館外觀'), 'b02': (courtyard, '前庭'), 'b03': (tower_outside, '鐘樓外觀'),
     'b04': (top_station, '纜車山頂站'), 'b08': (snowfield, '雪原'), 'b09': (forest_trail, '林道'),
@@ -549,4 +648,8 @@ GROUNDS = {
     'b18': (back_door, '後門與柴房'), 'b20': (lookout, '觀景台'), 'b21': (ski_slope, '滑雪斜坡'),
     'b23': (avalanche, '雪崩現場'), 'b24': (gate, '霜鐘館大門'), 'b06': (village, '麓原村'),
     'b22': (cliff, '斷崖'), 'c01': (old_wing, '回憶中的舊東館'), 'c04': (spring, '春天的白棘嶺'),
+    'b11': (bridge, '吊橋'), 'b19': (garage, '車庫'), 'b07': (station, '麓原站'),
+    'b05': (cabin_view, '纜車車廂'),
+    '01': (sky_picture('storm'), '暴風雪的畫面'), '02': (sky_picture('stars'), '星空'),
+    '03': (sky_picture('red'), '血紅的畫面'),
 }

@@ -9,6 +9,7 @@ from art_common import (AMBER, AMBER2, AMBER3, CJK, LATIN, NIGHT0, NIGHT1, NIGHT
 from art_places import (bed, cable, clock_face, falling_snow, forest, gondola, ground, lamp_glow,
                         lodge, moon, mountains, planks, room_box, sign, sky, stars, vignette,
                         window)
+from art_title import title_bg
 
 
 def town_view(night):
@@ -89,39 +90,6 @@ def studio(night):
     return s
 
 
-def station_village():
-    s = Svg(800, 600)
-    rng = seeded('village')
-    sky(s, 'grey')
-    mountains(s, rng, 'grey', 360, [(610, 60, 0.85), (260, 170, 0.8)], [(420, 220, 0.7)])
-    cable(s, 320, 330, 720, 70, '#2a2a34', 20)
-    cable(s, 330, 336, 730, 78, '#2a2a34', 22)
-    gondola(s, 560, 200, 0.9)
-    forest(s, rng, 'grey', 420, 26, 40, 110)
-    ground(s, 'grey', 430)
-    # The station house: wooden walls, a deep snowy roof, the name board.
-    s.add(rect(120, 300, 330, 160, WOOD1))
-    s.add(poly([(100, 300), (285, 230), (470, 300)], '#3a2a2a'))
-    s.add(poly([(100, 300), (285, 230), (470, 300), (450, 306), (285, 246), (120, 306)], SNOW))
-    for k in range(22):
-        x = 126 + k * 15
-        s.add(poly([(x, 305), (x + 6, 305), (x + 3, 318 + (k * 7) % 13)], '#dfe9f7'))
-    for wx in (150, 230, 370):
-        s.add(rect(wx, 340, 46, 50, '#f2e3bf', 'stroke="%s" stroke-width="5"' % WOOD0))
-    s.add(rect(300, 350, 50, 110, WOOD0))
-    sign(s, 200, 262, 170, 34, '麓原站', 24, '#f4ecd8', '#3a2416')
-    s.add(rect(440, 320, 120, 14, '#4a4a54'))
-    s.add(rect(450, 334, 10, 120, '#4a4a54'))
-    s.add(rect(540, 334, 10, 120, '#4a4a54'))
-    # Lamp post and a bench buried in snow.
-    s.add(rect(610, 330, 8, 150, '#2a2a30'))
-    s.add(circle(614, 326, 10, AMBER3))
-    lamp_glow(s, 614, 326, 60, AMBER, 0.4)
-    s.add(ellipse(300, 470, 260, 18, SNOW2))
-    falling_snow(s, rng, 70, 0.8, 2.4)
-    return s
-
-
 def cabin(night):
     s = Svg(800, 600)
     rng = seeded('cabin%d' % night)
@@ -183,7 +151,7 @@ BACKGROUNDS = {
     'bg_00': (whiteout, '全白（雪盲）'),
     'bg_c02a': (lambda: studio(False), 'VAMERE的畫室（城裡）．白天'),
     'bg_c02n': (lambda: studio(True), 'VAMERE的畫室．夜'),
-    'bg_b07a1': (station_village, '麓原站．白天'),
+    'bg_99': (lambda: title_bg(0), '標題畫面的背景'),
     'bg_b05a1': (lambda: cabin(False), '纜車車廂．白天'),
     'bg_b05n1': (lambda: cabin(True), '纜車車廂．夜．有燈'),
 }
@@ -320,7 +288,7 @@ def build_backgrounds():
     # The places of the lodge and the mountain, one drawing per place in every light its
     # codes name; the pictures above are the places drawn only once.
     backgrounds = dict(BACKGROUNDS)
-    for code in art_backgrounds.drawn(art_backgrounds.VAMERE + art_backgrounds.DORMEK):
+    for code in art_backgrounds.codes():
         backgrounds['bg_' + code.lower()] = (lambda c=code: art_backgrounds.make(c),
                                              art_backgrounds.note(code))
     for name, (make, note) in sorted(backgrounds.items()):

@@ -297,6 +297,12 @@ def build_backgrounds():
         p.write()
 
 
+# A set that shows the picture of another set names that set's SVG file (relative to its
+# own folder) instead of holding a copy: interface/<a>/<b>/ -> interface/<folder>/<name>/.
+SHARED = '../../%s/%s/0.svg'
+SHARED_CHAR = '../../../%s/%s/0.svg'   # from interface/char/<a>/<b>/
+
+
 def crop(svg, x, w):
     """The strip of an 800 x 600 picture from x, w wide, as a picture of its own."""
     s = Svg(w, 600)
@@ -319,7 +325,7 @@ def build_events():
         # The CG album's viewer shows the same picture from its own folder, at 0, 0.
         p = PictureSet('interface/ev/' + name,
                        'Event picture %s: %s, as the CG album shows it (800 x 600).' % (name, note))
-        p.picture('0.svg', svg)
+        p.picture(SHARED % ('char/ev', name), None)
         p.write()
     # The dinner's long table: 0 the whole; 1-3 its left, middle and right thirds, which the
     # scene draws side by side, keyed on black, white and #DE8B69 (so the middle third
@@ -338,7 +344,7 @@ def build_events():
     p.write()
     p = PictureSet('interface/ev/ev_va06a1',
                    'Event picture ev_va06a1: 晚餐會（長桌的三段構圖）, as the CG album shows it.')
-    p.picture('0.svg', svg)
+    p.picture(SHARED % ('char/ev', 'ev_va06a1'), None)
     p.write()
 
 
@@ -355,9 +361,8 @@ def build_items():
         p = PictureSet('interface/char/it/' + low,
                        'Item picture %s: %s, on a character slot (drawn at y = 30): five equal '
                        'frames,\nlifted back to the top of the screen. 800 x 600.' % (name, note))
-        p.files['0.svg'] = svg.text()
         for _ in range(5):
-            p.picture('0.svg', None, x=0, y=-30)
+            p.picture(SHARED_CHAR % ('it', low), None, x=0, y=-30)
         p.write()
 
 
@@ -367,17 +372,16 @@ def build_album_pages():
     for name, (source, caption) in sorted(art_events.POSTCARDS.items()):
         svg = art_events.postcard_picture(source, caption)
         note = 'Postcard %s: %s' % (name.upper(), caption)
-        p = PictureSet('interface/ev/' + name, note + ', as the CG album shows it (800 x 600).')
-        p.picture('0.svg', svg)
-        p.write()
         p = PictureSet('interface/po/' + name, note + ' (800 x 600).')
         p.picture('0.svg', svg, kind='opaque')
         p.write()
+        p = PictureSet('interface/ev/' + name, note + ', as the CG album shows it (800 x 600).')
+        p.picture(SHARED % ('po', name), None)
+        p.write()
         p = PictureSet('interface/char/po/' + name,
                        note + ', on a character slot: five equal frames lifted to the top.')
-        p.files['0.svg'] = svg.text()
         for _ in range(5):
-            p.picture('0.svg', None, x=0, y=-30)
+            p.picture(SHARED_CHAR % ('po', name), None, x=0, y=-30)
         p.write()
     for k, (source, caption) in enumerate(art_events.PLATES, 1):
         name = 'orvn%02d' % k

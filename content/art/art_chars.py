@@ -577,15 +577,15 @@ def _hand(x, y, side, fingers, skin, grip=False):
                        'stroke="%s" stroke-width="2"/>' % (x - 20, y - 8 + k * 10, skin, INK))
         return ''.join(out)
     # Index, middle, ring, little from the thumb side; the thumb stands out to the side.
-    tips = [(-15, 40), (-5, 46), (5, 42), (15, 34)]
+    tips = [(-16, 40), (-5, 46), (6, 42), (17, 34)]
     for k, (dx, L) in enumerate(tips):
         fx = x + side * dx
         if fingers == 4 and k == 2:
-            out.append('<rect x="%d" y="%d" width="9" height="9" rx="4" fill="%s" stroke="%s" '
-                       'stroke-width="2"/>' % (fx - 4.5, y - 8, skin, INK))
+            out.append('<rect x="%g" y="%d" width="11" height="13" rx="5" fill="%s" stroke="%s" '
+                       'stroke-width="2"/>' % (fx - 5.5, y - 11, skin, INK))
             continue
-        out.append('<rect x="%d" y="%d" width="9" height="%d" rx="4.5" fill="%s" stroke="%s" '
-                   'stroke-width="2"/>' % (fx - 4.5, y - L + 4, L, skin, INK))
+        out.append('<rect x="%g" y="%d" width="11" height="%d" rx="5.5" fill="%s" stroke="%s" '
+                   'stroke-width="2"/>' % (fx - 5.5, y - L + 4, L, skin, INK))
     out.append(_p('M%d %d C%d %d %d %d %d %d L%d %d Z' %
                   (x - side * 20, y + 20, x - side * 40, y + 8, x - side * 44, y - 10,
                    x - side * 36, y - 12, x - side * 18, y + 4), skin))

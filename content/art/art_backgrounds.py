@@ -3,7 +3,7 @@
 import os
 
 from art_common import ROOT, Svg
-from art_grounds import GROUNDS, backdrop
+from art_grounds import GROUNDS
 from art_light import GROUND_LIGHTS, ROOM_LIGHTS, Light, place_picture
 from art_rooms import ROOMS
 

@@ -5,17 +5,16 @@ import math
 
 import art_backgrounds
 from art_chars import figure
-from art_common import (AMBER, AMBER3, LATIN, SNOW, SNOW2, WOOD0, WOOD1, WOOD2, WOOD3, Svg,
-                        circle, ellipse, line, path, poly, rect, seeded, snowflake, text)
-from art_grounds import (avalanche, backdrop, frozen_lake, greenhouse, mood_of, old_wing,
-                         village, weather)
-from art_light import GROUND_LIGHTS, Light, place_picture, storm_streaks
-from art_places import (MOODS, cable, clock_face, falling_snow, forest, ground, lamp_glow, lodge,
-                        moon, mountains, sky, stars, vignette)
-from art_props import (basket, bread, candle, chessboard, cup, dolls, envelope, glove, handkerchief,
-                       key, letter, menu_card, newspaper, palm, passport, photo, pill_bottle, place,
-                       plan, pocket_watch, postcard, recorder, register_book, sketchbook,
-                       small_gear, snowboard, tuna, wire)
+from art_common import (AMBER, AMBER3, LATIN, SNOW, WOOD0, WOOD1, Svg, circle, ellipse, line, path,
+                        poly, rect, seeded, snowflake, text)
+from art_grounds import backdrop, frozen_lake, greenhouse, mood_of, old_wing, village, weather
+from art_light import Light, place_picture, storm_streaks
+from art_places import (MOODS, cable, clock_face, forest, ground, lamp_glow, lodge, sky, stars,
+                        vignette)
+from art_props import (basket, bread, candle, chessboard, cup, dolls, envelope, glove,
+                       handkerchief, key, letter, menu_card, newspaper, palm, passport, photo,
+                       pill_bottle, place, plan, pocket_watch, postcard, recorder, register_book,
+                       sketchbook, small_gear, snowboard, tuna, wire)
 from art_rooms import gear
 
 
@@ -411,11 +410,22 @@ EBG = {
 }
 
 
+# The event backgrounds that are not out under the sky take the light of their letter as
+# a wash over the picture: B the warm dusk, C the night, D the grey of the storm.
+INDOOR = {5, 7, 8, 10, 12, 13, 15, 17, 18}
+LETTER_WASH = {'B': ('#ff9a5a', 0.2), 'C': ('#07102e', 0.45), 'D': ('#b9c6da', 0.35)}
+
+
 def event_background(n, letter):
     draw, _, _ = EBG[n]
     s = Svg(800, 600)
     L = Light(letter, EBG_LIGHTS)
     place_picture(s, L, draw)
+    if n in INDOOR and letter in LETTER_WASH:
+        colour, alpha = LETTER_WASH[letter]
+        s.add(rect(0, 0, 800, 600, colour, 'fill-opacity="%g"' % alpha))
+        if letter == 'D':
+            storm_streaks(s, 'ebg%d' % n, 90, '#ffffff')
     return s
 
 
@@ -622,7 +632,8 @@ EVENTS = {
                             rect(0, 470, 800, 130, '#7ab0c8', 'fill-opacity="0.85"'),
                             glow(400, 400, 360, '#ffffff', 0.35)), '浴場的EZA'),
     'ev_va24a': (lambda: _white_slope('va24'), '雪崩'),
-    'ev_va25a': (lambda: event_background(11, 'A'), '溫室的白花'),
+    'ev_va25a': (lambda: _add(event_background(11, 'A'),
+                              place(650, 520, 0.5, sketchbook(), rot=-15)), '溫室的白花'),
     'ev_va25b': (lambda: on('B14A1', who('mr01a', 300, 1.0),
                             place(480, 480, 0.5, sketchbook(), rot=30)), '溫室的白花（另一幕）'),
     'ev_va26a': (lambda: on_desk(place(400, 430, 1.0, pocket_watch(True, True, 'H')),
@@ -651,7 +662,8 @@ EVENTS = {
     'ev_va34a': (lambda: _white_slope('va34a', 470), '白色的浪'),
     'ev_va34b': (lambda: on('B23NS', who('mr02e', 320, 1.0, 0), who('za02e', 520, 0.9, 20),
                             storm_streaks_svg('va34b')), '白色的浪（另一幕）'),
-    'ev_va34c': (lambda: on('B03A2'), '白色的浪（第三幕）'),
+    'ev_va34c': (lambda: on('B03A2', who('mr02a', 610, 0.7), who('za02a', 720, 0.65)),
+                 '白色的浪（第三幕）'),
     'ev_va35a': (lambda: on('B20A1', helicopter(470, 180, 0.8), who('za02b', 240, 0.8),
                             who('mr02b', 380, 0.85)), '救援直升機'),
     'ev_va36a': (lambda: _on_studio(place(290, 480, 0.45, postcard(), rot=-6),
@@ -678,10 +690,10 @@ EVENTS = {
                                ''.join(ellipse(400 + dx, 420, 10, 5, '#e8c04a',
                                                'fill-opacity="0.8"') for dx in (-72, -24, 24, 72))),
                  '驗屍（指甲縫）'),
-    'ev_do08a': (lambda: event_background(17, 'A'), '冷凍庫的霜'),
+    'ev_do08a': (lambda: _add(event_background(17, 'A'), who('dk01a', 120, 0.8)), '冷凍庫的霜'),
     'ev_do09a': (lambda: on('A06N', who('wd01a', 300, 1.0), who('dk01a', 560, 1.0),
                             place(420, 460, 0.4, recorder())), 'WENDLE的錄音機'),
-    'ev_do09b': (lambda: on_desk(place(400, 240, 1.2, recorder(True))),
+    'ev_do09b': (lambda: on_desk(place(400, 150, 1.8, recorder(True))),
                  'WENDLE的錄音機（錄音帶的標籤）'),
     'ev_do10a': (lambda: on_desk(place(400, 330, 1.5, cup('coffee', True, True))), '第四杯咖啡'),
     'ev_do11a': (lambda: on('A03AR1', who('dk01a', 560, 1.0), place(300, 460, 0.7, basket())),
@@ -697,7 +709,8 @@ EVENTS = {
     'ev_do15b': (lambda: on('A08NR1', poly([(560, 80), (640, 50), (640, 450), (560, 430)],
                                            '#050303'), who('dk01c', 300, 0.9)),
                  '旋轉書架（轉到一半的書架）'),
-    'ev_do16a': (lambda: event_background(15, 'A'), '窗上的手印'),
+    'ev_do16a': (lambda: _add(event_background(15, 'A'), glow(420, 330, 260, '#fff4d6', 0.45)),
+                 '窗上的手印'),
     'ev_do17a': (lambda: on('A12E1', who('sm01b', 330, 1.05), place(580, 340, 0.9, snowboard())),
                  'SELMAR的雪板（SELMAR的提議）'),
     'ev_do17b': (lambda: on('B21A1', who('sm02a', 480, 0.4, -120, rot=-20)),
@@ -724,8 +737,14 @@ EVENTS = {
 }
 
 
+def _add(s, *parts):
+    for p in parts:
+        s.add(p)
+    return s
+
+
 def _on_studio(*parts):
-    from art_scenes import studio   # the studio is drawn by the scenes module (no variants)
+    from art_scenes import studio   # the studio is drawn by the scenes module(no variants)
     s = studio(False)
     for p in parts:
         s.add(p)

@@ -1,11 +1,11 @@
 # The rooms of the lodge (the A set of backgrounds): each is drawn once by a function
 # draw(s, L) that takes its light (art_light.Light), so one drawing gives every variant
 # code of the room. The functions return the spots their light comes from.
-from art_common import (AMBER, AMBER2, AMBER3, LATIN, SNOW, SNOW2, WOOD0, WOOD1, WOOD2, WOOD3,
-                        circle, ellipse, line, path, poly, rect, seeded, snowflake, text)
+from art_common import (AMBER, AMBER2, AMBER3, LATIN, SNOW, WOOD0, WOOD1, WOOD2, WOOD3, circle,
+                        ellipse, line, path, poly, rect, seeded, snowflake, text)
 from art_light import storm_streaks
-from art_places import (bed, clock_face, falling_snow, forest, ground, lamp_glow, lodge,
-                        moon, mountains, planks, room_box, sky, stars, window)
+from art_places import (bed, falling_snow, forest, ground, lamp_glow, lodge, moon, mountains,
+                        room_box, sky, stars, window)
 
 
 def outside(L, seed, lodge_at=None, snow=True):

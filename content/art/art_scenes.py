@@ -3,12 +3,11 @@ import art_backgrounds
 import art_events
 from art_events import fig
 from art_chars import CAST, EXPRESSIONS, figure
-from art_common import (AMBER, AMBER2, AMBER3, CJK, LATIN, NIGHT0, NIGHT1, NIGHT2, SNOW, SNOW2,
-                        WOOD0, WOOD1, WOOD2, WOOD3, PictureSet, Svg, circle, ellipse, line, path,
-                        poly, rect, seeded, snowflake, text)
-from art_places import (bed, cable, clock_face, falling_snow, forest, gondola, ground, lamp_glow,
-                        lodge, moon, mountains, planks, room_box, sign, sky, stars, vignette,
-                        window)
+from art_common import (AMBER, AMBER3, CJK, NIGHT1, SNOW, SNOW2, WOOD0, WOOD1, WOOD2, WOOD3,
+                        PictureSet, Svg, circle, ellipse, line, path, poly, rect, seeded,
+                        snowflake, text)
+from art_places import (clock_face, falling_snow, forest, ground, lamp_glow, lodge, moon,
+                        mountains, planks, room_box, sky, stars, vignette, window)
 from art_title import title_bg
 
 

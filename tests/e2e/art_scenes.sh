@@ -4,6 +4,7 @@
 # chapter's end, and going out into the snow is the bad ending "白色的睡眠" with its
 # bookkeeping and credits. DORMEK's first chapter plays to its end too.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib/copy_game.sh"
 : "${ORV_BUILD:?the build folder}"
 runner="$ORV_BUILD/bin/tests/play_runner"
 game="$ORV_BUILD/game"
@@ -26,7 +27,7 @@ clicks() {  # Y COUNT
 
 play() {  # NAME WARP Y
     rm -rf "$tmp/$1" && mkdir -p "$tmp/$1"
-    cp -r "$game" "$tmp/$1/game"
+    copy_game "$game" "$tmp/$1/game"
     # A fresh player: no system data, no saves (the folder also holds other build output).
     rm -f "$tmp/$1/game/save/sys.ini" "$tmp/$1/game/save/"*.sav "$tmp/$1/game/save/"*.qsv
     clicks "$3" 1200 > "$tmp/$1/replay.txt"

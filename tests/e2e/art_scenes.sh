@@ -1,7 +1,7 @@
 #!/bin/bash
 # The sample game's first scenes, played by clicks on the built game folder: a new game runs
-# the prologue into VAMERE's first chapter; there, staying at the window goes on to the
-# chapter's end, and going out into the snow is the bad ending "白色的睡眠" with its
+# the prologue into VAMERE's first chapter; there, staying at the window goes on into the
+# next chapter, and going out into the snow is the bad ending "白色的睡眠" with its
 # bookkeeping and credits. DORMEK's first chapter plays to its end too.
 set -euo pipefail
 : "${ORV_BUILD:?the build folder}"
@@ -24,7 +24,7 @@ clicks() {  # Y COUNT
     done
 }
 
-play() {  # NAME WARP Y
+play() {  # NAME WARP Y [MAX-MS]: with MAX-MS the story goes on past the clicks and is cut there
     rm -rf "$tmp/$1" && mkdir -p "$tmp/$1"
     cp -r "$game" "$tmp/$1/game"
     # A fresh player: no system data, no saves (the folder also holds other build output).
@@ -32,7 +32,11 @@ play() {  # NAME WARP Y
     clicks "$3" 1200 > "$tmp/$1/replay.txt"
     local status=0
     "$runner" --game-dir "$tmp/$1/game" --replay "$tmp/$1/replay.txt" --trace "$tmp/$1/trace.txt" \
-        --max-ms 600000 --warp "$2" > "$tmp/$1/out.txt" 2>&1 || status=$?
+        --max-ms "${4:-600000}" --warp "$2" > "$tmp/$1/out.txt" 2>&1 || status=$?
+    if [ -n "${4:-}" ]; then
+        [ "$status" = 3 ] || fail "$1: the run ended with status $status: $(tail -3 "$tmp/$1/out.txt")"
+        return
+    fi
     [ "$status" = 0 ] || fail "$1: the run ended with status $status: $(tail -3 "$tmp/$1/out.txt")"
     grep -q "screen play end" "$tmp/$1/trace.txt" || fail "$1: the story did not end"
 }
@@ -57,11 +61,13 @@ if grep -F " line MACRO\\big5\\VA1_01.CPP " "$tmp/bad/trace.txt" | grep -qF "幫
     fail "bad: the other row's scene ran"
 fi
 
-# Row 0 everywhere: the sketchbook, then the first sketch at the window.
-play good PR_01 218
+# Row 0 everywhere: the sketchbook, then the first sketch at the window, and on into the
+# house tour of the next chapter.
+play good PR_01 218 240000
 ran good PR_01 "RADD,LR_VAMERE_ILLUST,1"
 ran good VA1_01 "RADD,LR_VAMERE_ILLUST,1"
-ran good VA1_01 "EOS"
+ran good VA1_01 "EXT_GOTO,VA1_02"
+ran good VA1_02 "TITLE_SET,TITLE_VA1_02"
 if grep -qE " request (0|26)\b" "$tmp/good/trace.txt"; then fail "good: an ending ran"; fi
 
 play dormek DO1_01 218

@@ -2,7 +2,8 @@
 # The sample game's first scenes, played by clicks on the built game folder: a new game runs
 # the prologue into VAMERE's first chapter; there, staying at the window goes on into the
 # next chapter, and going out into the snow is the bad ending "白色的睡眠" with its
-# bookkeeping and credits. DORMEK's first chapter plays to its end too.
+# bookkeeping and credits. A second-night ending runs its bookkeeping once, and DORMEK's
+# first chapter plays to its end too.
 set -euo pipefail
 : "${ORV_BUILD:?the build folder}"
 runner="$ORV_BUILD/bin/tests/play_runner"
@@ -42,7 +43,8 @@ play() {  # NAME WARP Y [MAX-MS]: with MAX-MS the story goes on past the clicks 
 }
 
 ran() {  # NAME SCRIPT LINE-TEXT: the trace shows that line of that script executed
-    grep -F " line MACRO\\big5\\$2.CPP " "$tmp/$1/trace.txt" | grep -qF "$3" ||
+    # (no grep -q at the end of the pipe: leaving early would break the pipe under pipefail)
+    grep -F " line MACRO\\big5\\$2.CPP " "$tmp/$1/trace.txt" | grep -F "$3" > /dev/null ||
         fail "$1: $2 did not run $3"
 }
 
@@ -57,7 +59,7 @@ ran bad VA1_01 "RSET,LF_BAD_VAMERE_TOUSI_VAMERE,1"
 order=$(grep -E " request (0|26)\b| line data\\\\End_txt.txt " "$tmp/bad/trace.txt" |
     awk '{print ($2 == "request") ? "R" $3 : "C"}' | uniq | tr -d '\n')
 [ "$order" = "R0CR26" ] || fail "bad: ending start, credits and ending end ran as '$order'"
-if grep -F " line MACRO\\big5\\VA1_01.CPP " "$tmp/bad/trace.txt" | grep -qF "幫我把素描本拿過來"; then
+if grep -F " line MACRO\\big5\\VA1_01.CPP " "$tmp/bad/trace.txt" | grep -F "幫我把素描本拿過來" > /dev/null; then
     fail "bad: the other row's scene ran"
 fi
 
@@ -69,6 +71,16 @@ ran good VA1_01 "RADD,LR_VAMERE_ILLUST,1"
 ran good VA1_01 "EXT_GOTO,VA1_02"
 ran good VA1_02 "TITLE_SET,TITLE_VA1_02"
 if grep -qE " request (0|26)\b" "$tmp/good/trace.txt"; then fail "good: an ending ran"; fi
+
+# The second night alone at the tower with too little trust: EZA is gone, one ending start,
+# the credits and one ending end (the ending keeps EZA's trust across the ending start).
+play alone VA2_08 255
+ran alone VA2_08 "EXT_GOTO,VA2_09B"
+ran alone VA2_09B "RSET,SF_ED_VAMERE_EZA_1,1"
+ran alone VA2_09B "RSET,LF_BAD_VAMERE_EZA_1,1"
+order=$(grep -E " request (0|26)\b| line data\\\\End_txt.txt " "$tmp/alone/trace.txt" |
+    awk '{print ($2 == "request") ? "R" $3 : "C"}' | uniq | tr -d '\n')
+[ "$order" = "R0CR26" ] || fail "alone: ending start, credits and ending end ran as '$order'"
 
 play dormek DO1_01 218
 ran dormek DO1_01 "RSET,SF_DORMEK_SYSMES,1"

@@ -180,7 +180,17 @@ int special_name_pictures(const char* text, int* shadow_picture, int* name_pictu
     return 0;
 }
 
-RowLayout layout_rows(int length, int start_col, int per_row) {
+int whole_characters(const char* text, int n) {
+    int i = 0;
+    while (i < n && text[i]) {
+        const int w = static_cast<unsigned char>(text[i]) >= 0x81 && text[i + 1] ? 2 : 1;
+        if (i + w > n) return i;
+        i += w;
+    }
+    return i < n ? i : n;
+}
+
+RowLayout layout_rows(const char* text, int length, int start_col, int per_row) {
     RowLayout out;
     if (length < 0) length = 0;
     if (start_col + length < per_row) {
@@ -188,19 +198,19 @@ RowLayout layout_rows(int length, int start_col, int per_row) {
         out.length[0] = length;
         return out;
     }
-    // Rows are cut by byte count, whatever the character boundaries.
     int first = per_row - start_col;
     if (first < 0) first = 0;
     if (first > length) first = length;
+    first = whole_characters(text, first);
     const int rest = length - first;
     out.length[0] = first;
     out.start[1] = first;
-    if (start_col + length < 2 * per_row) {
+    if (rest < per_row) {
         out.rows = 2;
         out.length[1] = rest;
         return out;
     }
-    const int second = rest < per_row ? rest : per_row;
+    const int second = whole_characters(text + first, per_row);
     out.rows = 3;
     out.length[1] = second;
     out.start[2] = first + second;
@@ -243,7 +253,7 @@ int draw_text_box(int style, int fill, int x, int y, int width, int height, cons
         draw_shadowed(x + (1400 - 28 * len) / 2, y + 37 * r - 17, text, 0, len, colour);
         if (want_cursor && !no_cursor) cursor_at(x + 700, y + 37 * r);
     } else {
-        const RowLayout rows = layout_rows(len, start_col, kBoxRowBytes);
+        const RowLayout rows = layout_rows(text, len, start_col, kBoxRowBytes);
         for (int i = 0; i < rows.rows; i++) {
             if (i > 0) r++;
             const int tx = i == 0 ? x + kByteWidth * start_col + 40 : x + 40;
@@ -283,7 +293,7 @@ int draw_option_box(int fill, int height, int y, int x, int width, int style, co
         draw_set_picture(2, &a, x + width - pic_width(a, 2), y);
         draw_set_picture(3, &a, x + width - pic_width(a, 3), y + height - pic_height(a, 3));
     }
-    const RowLayout rows = layout_rows(static_cast<int>(std::strlen(text)), 0, kBoxRowBytes);
+    const RowLayout rows = layout_rows(text, static_cast<int>(std::strlen(text)), 0, kBoxRowBytes);
     int r = row;
     for (int i = 0; i < rows.rows; i++) {
         if (i > 0) r++;
@@ -316,7 +326,7 @@ int draw_text_rows(const char* text, int x, int y, int fill, int row, int want_c
             r += len / per_row;
         }
     } else {
-        const RowLayout rows = layout_rows(len, start_col, kRowsRowBytes);
+        const RowLayout rows = layout_rows(text, len, start_col, kRowsRowBytes);
         for (int i = 0; i < rows.rows; i++) {
             if (i > 0) r++;
             const int tx = i == 0 ? x + kByteWidth * start_col + 26 : x + 26;

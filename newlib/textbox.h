@@ -59,13 +59,18 @@ extern const unsigned char SPECIAL_NAME[SPECIAL_NAME_CHARS * 2];
 int special_name_pictures(const char* text, int* shadow_picture, int* name_picture, int* dx);
 
 // Left-aligned rows: the first row starts start_col bytes in and holds that many bytes
-// less; rows hold per_row bytes; at most three rows, the third holding the rest.
+// less; rows hold per_row bytes; at most three rows, the third holding the rest. A Big5
+// character that would straddle a row's end moves whole to the next row (that row then
+// holds one byte less).
 struct RowLayout {
     int rows = 0;
     int start[3] = {};
     int length[3] = {};
 };
-RowLayout layout_rows(int length, int start_col, int per_row);
+RowLayout layout_rows(const char* text, int length, int start_col, int per_row);
+// The longest run of the first n bytes of text (at most its NUL) that ends on a character
+// boundary: n, or n - 1 when byte n - 1 leads a two-byte Big5 character.
+int whole_characters(const char* text, int n);
 
 // Draws a box (with_frame) and its text; returns the next free row. align is 'c', 'r' or
 // anything else for left. fill picks the fill picture; opacity applies to the frame.

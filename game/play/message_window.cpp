@@ -398,9 +398,12 @@ void append_log(PlayScreen& ps, const char* name, const char* text) {
         add(text, length, speaker, 0);
         return;
     }
-    add(text, 50, speaker, 0);
-    add(text + 50, length - 50 < 50 ? length - 50 : 50, "", 0);
-    if (length > 100) add(text + 100, length - 100, "", 0);
+    // Pieces of 50 bytes, as the window's rows: a character never splits across two.
+    const int first = whole_characters(text, 50);
+    const int second = whole_characters(text + first, 50 < length - first ? 50 : length - first);
+    add(text, first, speaker, 0);
+    add(text + first, second, "", 0);
+    if (first + second < length) add(text + first + second, length - first - second, "", 0);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -112,6 +112,52 @@ TEST_F(TextBoxTest, LeftAlignedRowsAreCutByByteCount) {
     }
 }
 
+// A two-byte character never splits at a row's end: it moves whole to the next row.
+TEST(RowLayout, BigFiveCharactersMoveWholeToTheNextRow) {
+    const std::string ch = "\xA4\x40"; // one Big5 character
+    auto times = [](const std::string& s, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i)
+            out += s;
+        return out;
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        int start_col;
+        int rows;
+        int length[3];
+    } cases[] = {
+        {"straddling byte 50", std::string(49, 'a') + ch + std::string(10, 'b'), 0, 2, {49, 12}},
+        {"straddling from a start column",
+         std::string(48, 'a').append(ch).append("bbbbb"),
+         1,
+         2,
+         {48, 7}},
+        {"straddling byte 100",
+         std::string(50, 'a').append(49, 'b').append(ch).append("ccc"),
+         0,
+         3,
+         {50, 49, 5}},
+        {"even characters end on the row", times(ch, 30), 0, 2, {50, 10}},
+        {"one byte before them", std::string(1, 'a').append(times(ch, 30)), 0, 2, {49, 12}},
+        {"ASCII is cut by count", std::string(60, 'a'), 0, 2, {50, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RowLayout r =
+            layout_rows(c.text.c_str(), static_cast<int>(c.text.size()), c.start_col, 50);
+        ASSERT_EQ(r.rows, c.rows);
+        int at = 0;
+        for (int i = 0; i < r.rows; ++i) {
+            EXPECT_EQ(r.start[i], at) << "row " << i;
+            EXPECT_EQ(r.length[i], c.length[i]) << "row " << i;
+            at += r.length[i];
+        }
+        EXPECT_EQ(at, static_cast<int>(c.text.size()));
+    }
+}
+
 TEST_F(TextBoxTest, OptionBoxRowsAre32PixelsApart) {
     const std::string text(60, 'a');
     EXPECT_EQ(draw_option_box(2, 145, 300, 45, 730, 0, text.c_str(), 1, 0, 0xFFFFFF), 3);

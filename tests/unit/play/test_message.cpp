@@ -321,6 +321,15 @@ TEST_F(MessageTest, LogEntriesSeparatorsAndPieces) {
     EXPECT_STREQ(ps.message_log[3].text, name.c_str());
     EXPECT_STREQ(ps.message_log[4].text, "");
 
+    // The pieces keep Big5 characters whole: one straddling byte 50 starts the second.
+    ps.message_log.clear();
+    ps.name_changed = 0;
+    const std::string straddling = std::string(49, 'y') + "\xA4\x40" + std::string(20, 'z');
+    show_message(ps, straddling.c_str());
+    ASSERT_GE(ps.message_log.size(), 2u);
+    EXPECT_EQ(std::string(ps.message_log[1].text), std::string(49, 'y'));
+    EXPECT_EQ(std::string(ps.message_log[0].text), "\xA4\x40" + std::string(20, 'z'));
+
     // An already read line is logged grey while marking is on.
     PlayScreen p;
     option_settings.mark_read_text = 1;

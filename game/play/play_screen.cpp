@@ -14,6 +14,7 @@
 #include "game/play/message_window.h"
 #include "game/play/system_menu.h"
 #include "game/menus/quick_save.h"
+#include "game/menus/tips.h"
 #include "game/scene/effects.h"
 #include "game/scene/scene.h"
 #include "game/scene/state_capture.h"
@@ -34,8 +35,6 @@ namespace {
 constexpr const char* FIRST_SCRIPT = "MACRO\\big5\\PR_01.CPP";
 constexpr int LOADED_FADE_STEPS = 30;
 constexpr uint32_t COOLDOWN_MS = 300;
-
-TipsViewerFn g_tips_viewer = nullptr;
 
 bool free_input() {
     const InputState& in = input_state();
@@ -128,7 +127,10 @@ void keyword_keys(PlayScreen& ps) {
         select_next_keyword(ps);
         accept_input();
     } else if (key_test(VK_RETURN) || (in.left_state == 2 && in.right_state == 0)) {
+        // The tip opens in the draw phase; the click is taken now, so that no later pass
+        // sees it again before the next poll.
         ps.window_shown = 0;
+        accept_input();
     } else {
         keyword_pointing(ps);
     }
@@ -188,7 +190,15 @@ void fast_forward_keys(PlayScreen& ps) {
     }
 }
 
+// The viewer runs its own frames (present and poll); the input it leaves with is taken, so
+// that the click or Escape that closed it does nothing more here.
 void open_tip(PlayScreen& ps) {
+    const int tip = ps.selected_keyword;
+    ps.window_shown = 1;
+    if (tip < 0) {
+        ps.keyword_mode = 0;
+        return;
+    }
     Surface snapshot;
     Surface* screen = screen_surface();
     if (snapshot.Create(800, 600, 32) && screen && screen->pixels) {
@@ -196,12 +206,11 @@ void open_tip(PlayScreen& ps) {
         snapshot.Blit(0, 0, screen, 0, 0, 800, 600);
         screen->SetClip(&clip);
     }
-    const int tip = ps.selected_keyword;
-    if (g_tips_viewer) g_tips_viewer(tip, snapshot);
+    run_tips_viewer(tip, &snapshot);
     for (KeywordSpot* spot : ps.keyword_spots) {
         if (spot->tip_number == tip) spot->colour = KEYWORD_VISITED;
     }
-    ps.window_shown = 1;
+    accept_input();
     set_full_redraw(1);
 }
 
@@ -306,10 +315,6 @@ void run_with(bool new_game, const char* path, const char* label) {
 }
 
 } // namespace
-
-void set_tips_viewer(TipsViewerFn fn) {
-    g_tips_viewer = fn;
-}
 
 int set_up_play_screen(PlayScreen& ps, const char* script_path) {
     register_executors();

@@ -22,8 +22,3 @@ void play_pass(PlayScreen& ps);
 // play screen then leaves at once).
 int set_up_play_screen(PlayScreen& ps, const char* script_path);
 void tear_down_play_screen(PlayScreen& ps);
-
-// The tips viewer lives above this module: it registers itself here. Called with the tip
-// number and an 800 x 600 still of the screen.
-using TipsViewerFn = void (*)(int tip, const Surface& background);
-void set_tips_viewer(TipsViewerFn fn);

@@ -1,4 +1,4 @@
-// Drawing shared by the extras screens.
+// Drawing shared by the menu and extras screens.
 #pragma once
 
 #include <cstdint>

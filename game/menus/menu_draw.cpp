@@ -1,4 +1,4 @@
-#include "game/extras/extras_draw.h"
+#include "game/menus/menu_draw.h"
 
 #include "newlib/graph.h"
 #include "newlib/text.h"

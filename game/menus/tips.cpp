@@ -340,6 +340,8 @@ void keyword_pointing(TipsViewer& v) {
 }
 
 void draw_viewer(TipsViewer& v) {
+    // Drawn only when something changed: the whole screen, not the last frame's rectangles.
+    set_full_redraw(1);
     const int dx = shift(v);
     if (v.background && v.background->pixels) {
         blit_surface(v.background, 0, 0);
@@ -573,6 +575,8 @@ void draw_fullwidth_number(int value, int x, int y, uint32_t colour) {
 }
 
 void draw_list(TipsList& l) {
+    // Drawn only when something changed: the whole screen, not the last frame's rectangles.
+    set_full_redraw(1);
     draw_set_picture(0, &l.background, 0, 0);
     draw_set_picture(7, &l.title, 40, 20);
     draw_text_box(0, option_settings.window_opacity, 55, 100, 690, 430, "", 1, 0, 'l', 1, 0xFFFFFF,

@@ -78,6 +78,8 @@ const struct {
     {"interface\\special\\album_mark", 1},
     {"interface\\special\\album_part", 1},
     {"interface\\special\\al_menu", 3},
+    {"interface\\menu\\choice_bar_s", 6},
+    {"interface\\menu\\scg", 30},
     {"interface\\special\\music_bg", 1},
     {"interface\\special\\music_play", 3},
     {"interface\\special\\music_part", 15},
@@ -95,13 +97,11 @@ const struct {
     {"interface\\menu\\option_part_b", 1},
     {"interface\\menu\\choice", 2},
     {"interface\\menu\\choice_bar", 1},
-    {"interface\\menu\\choice_bar_s", 1},
-    {"interface\\menu\\scg", 1},
 };
 const char* const FONTS[] = {"font\\circle32_5", "font\\circle28_5", "font\\circle24_5",
                              "font\\circle20_5"};
-// Tab-separated tables and the rows their screens read (the tips list and the shortcut menu,
-// still to come: warnings until then, as the tips text).
+// Tab-separated tables and the rows their screens read (the tips list, the clear list and
+// the shortcut menu).
 const struct {
     const char* path;
     int rows;
@@ -389,9 +389,9 @@ class Checker {
             TextTable table;
             table.Load(t.path);
             if (table.Rows() == 0)
-                Warn(t.path, 0, "the text table is missing or has no row ended by CR LF");
+                Error(t.path, 0, "the text table is missing or has no row ended by CR LF");
             else if (table.Rows() < t.rows)
-                Warn(t.path, 0,
+                Error(t.path, 0,
                      std::to_string(table.Rows()) + " rows; the game reads " +
                          std::to_string(t.rows) + " and leaves the others empty");
             table.Free();
@@ -848,6 +848,7 @@ class Checker {
                           "the keyword is " + std::to_string(i - open) +
                               " bytes; a keyword holds at most 31");
                 }
+                CheckKeywordTip(text.substr(open - 3, 3), text.substr(open, i - open), path, line);
                 open = std::string::npos;
                 i += 2;
             }
@@ -855,22 +856,51 @@ class Checker {
         if (open != std::string::npos) Error(path, line, "a keyword without its %TE");
     }
 
+    // A keyword opens its tip, and the tip must be about the word: the word stands in the
+    // tip's title or text (checked when the tips text was read).
+    void CheckKeywordTip(const std::string& digits, const std::string& word,
+                         const std::string& path, int line) {
+        if (tip_texts_.empty() || word.empty() ||
+            !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return;
+        const int tip = std::atoi(digits.c_str());
+        const auto it = tip_texts_.find(tip);
+        if (it == tip_texts_.end() || !ContainsBig5(it->second, word))
+            Error(path, line,
+                  "the keyword \"" + shown(word) + "\" opens tip " + digits +
+                      ", whose text does not name it");
+    }
+
+    // needle in haystack at a character boundary (a Big5 trail byte never starts a match).
+    static bool ContainsBig5(const std::string& haystack, const std::string& needle) {
+        for (size_t i = 0; i + needle.size() <= haystack.size(); ++i) {
+            if (haystack.compare(i, needle.size(), needle) == 0) return true;
+            if ((unsigned char)haystack[i] >= 0x81) ++i;
+        }
+        return false;
+    }
+
     // The tips viewer finds tip n by its label line "TIPSnnn:" in the tips text.
     void CheckTipLabels() {
         std::string bytes;
         if (!ReadWhole(TIPS_TEXT, &bytes)) {
-            Warn(TIPS_TEXT, 0, "the tips text is missing (the tips viewer reads it)");
+            Error(TIPS_TEXT, 0, "the tips text is missing (the tips viewer reads it)");
             return;
         }
         std::set<int> found;
+        int current = -1;
         for (size_t pos = 0; pos < bytes.size();) {
             size_t end = bytes.find_first_of("\r\n", pos);
             if (end == std::string::npos) end = bytes.size();
             const std::string line = bytes.substr(pos, end - pos);
             if (line.size() >= 8 && line.compare(0, 4, "TIPS") == 0 &&
                 std::isdigit((unsigned char)line[4]) && std::isdigit((unsigned char)line[5]) &&
-                std::isdigit((unsigned char)line[6]) && line[7] == ':')
-                found.insert(std::atoi(line.substr(4, 3).c_str()));
+                std::isdigit((unsigned char)line[6]) && line[7] == ':') {
+                current = std::atoi(line.substr(4, 3).c_str());
+                found.insert(current);
+            } else if (current >= 0) {
+                tip_texts_[current] += line + "\n";
+            }
             pos = end + 1;
         }
         std::string missing;
@@ -882,8 +912,8 @@ class Checker {
                 missing += std::string(missing.empty() ? "" : ", ") + name;
             }
         if (count)
-            Warn(TIPS_TEXT, 0,
-                 std::to_string(count) + " of the 110 tips have no label line yet: " + missing +
+            Error(TIPS_TEXT, 0,
+                 std::to_string(count) + " of the 110 tips have no label line: " + missing +
                      (count > 8 ? ", ..." : ""));
     }
 
@@ -912,6 +942,7 @@ class Checker {
     std::set<std::string> reported_;
     std::deque<std::string> queue_;
     std::vector<std::string> archive_scripts_;
+    std::map<int, std::string> tip_texts_; // tip number -> the lines of its block
     std::map<std::string, std::pair<std::string, int>> speakers_;
     int present_scripts_ = 0;
 

@@ -614,16 +614,13 @@ void plan_album_thumbnails(Build& b) {
 
 // The shortcut menu's pictures "interface\\menu\\scg": image k is a small copy of the first
 // background shortcut k shows, named in cell 3 of line k of content/data/SHORTCUT.txt; a
-// background not drawn yet gives a plain card.
+// background not drawn yet (or no table) gives a plain card.
 void plan_shortcut_pictures(Build& b) {
     std::vector<Thumbnail> thumbs(SHORTCUT_COUNT);
     std::string text;
     const fs::path table = b.content / "data" / "SHORTCUT.txt";
-    if (!read_bytes(table, &text)) {
-        b.errors.push_back(table.string() + ": missing (the shortcut menu's pictures are made "
-                           "from the backgrounds it names)");
-        return;
-    }
+    // Without the table (a folder still being started) every point gets a plain card.
+    if (!read_bytes(table, &text)) text.clear();
     std::istringstream lines(text);
     std::string line;
     int missing = 0;

@@ -559,6 +559,33 @@ fs::path album_source(const Build& b, int entry) {
     return first_picture_source(b.content / "art" / "interface" / "ev" / name);
 }
 
+// One set of thumbnails made from their sources, as one job of the build: the hash covers
+// the sources' names and bytes and the size.
+void schedule_thumbnails(Build& b, const std::vector<Thumbnail>& thumbs, const std::string& rel,
+                         const std::string& source_note, int width, int height) {
+    Hash h;
+    h.add(b.tool_id).add(std::to_string(width)).add(std::to_string(height));
+    std::string bytes;
+    for (const Thumbnail& t : thumbs) {
+        h.add(t.source.string());
+        if (!t.source.empty() && read_bytes(t.source, &bytes)) h.add(bytes);
+    }
+    const fs::path out = b.stage / rel;
+    for (const char* ext : {".idx1", ".pic1"})
+        b.expected.insert(generic(out) + ext);
+    b.source_of[game_path(rel)] = source_note;
+    const fs::path render = b.render / rel;
+    const fs::path game_cache = b.game / (rel + ".ch1");
+    schedule(b,
+             Job{"thumbnails:" + rel, h.text(), "thumbnails " + game_path(rel),
+                 [thumbs, width, height, render, out, game_cache](std::string* error) {
+                     std::error_code e;
+                     fs::remove(game_cache, e);
+                     return make_thumbnails(thumbs, width, height, render, out, error);
+                 }},
+             {out.string() + ".idx1", out.string() + ".pic1"});
+}
+
 void plan_album_thumbnails(Build& b) {
     std::vector<Thumbnail> thumbs;
     std::vector<int> owner;
@@ -584,32 +611,13 @@ void plan_album_thumbnails(Build& b) {
         thumbs[size_t(image)].source = album_source(b, e);
         if (thumbs[size_t(image)].source.empty()) ++missing;
     }
-    Hash h;
-    h.add(b.tool_id);
-    std::string bytes;
-    for (const Thumbnail& t : thumbs) {
-        h.add(t.source.string());
-        if (!t.source.empty() && read_bytes(t.source, &bytes)) h.add(bytes);
-    }
-    const std::string rel = "interface/special/album";
-    const fs::path out = b.stage / rel;
-    for (const char* ext : {".idx1", ".pic1"})
-        b.expected.insert(generic(out) + ext);
-    b.source_of[game_path(rel)] = "the album table (thumbnails of content/art/interface/ev)";
     if (missing)
         std::printf(
             "  album thumbnails: %d of %d entries have no picture to make theirs from yet\n",
             missing, entries);
-    const fs::path render = b.render / rel;
-    const fs::path game_cache = b.game / (rel + ".ch1");
-    schedule(b,
-             Job{"thumbnails:" + rel, h.text(), "thumbnails " + game_path(rel),
-                 [thumbs, render, out, game_cache](std::string* error) {
-                     std::error_code e;
-                     fs::remove(game_cache, e);
-                     return make_thumbnails(thumbs, THUMB_W, THUMB_H, render, out, error);
-                 }},
-             {out.string() + ".idx1", out.string() + ".pic1"});
+    schedule_thumbnails(b, thumbs, "interface/special/album",
+                        "the album table (thumbnails of content/art/interface/ev)", THUMB_W,
+                        THUMB_H);
 }
 
 // The shortcut menu's pictures "interface\\menu\\scg": image k is a small copy of the first
@@ -636,33 +644,13 @@ void plan_shortcut_pictures(Build& b) {
         }
         if (thumbs[size_t(k)].source.empty()) ++missing;
     }
-    Hash h;
-    h.add(b.tool_id);
-    std::string bytes;
-    for (const Thumbnail& t : thumbs) {
-        h.add(t.source.string());
-        if (!t.source.empty() && read_bytes(t.source, &bytes)) h.add(bytes);
-    }
-    const std::string rel = "interface/menu/scg";
-    const fs::path out = b.stage / rel;
-    for (const char* ext : {".idx1", ".pic1"})
-        b.expected.insert(generic(out) + ext);
-    b.source_of[game_path(rel)] = "content/data/SHORTCUT.txt (the backgrounds of the points)";
     if (missing)
         std::printf("  shortcut pictures: %d of %d points have no background to make theirs "
                     "from yet\n",
                     missing, SHORTCUT_COUNT);
-    const fs::path render = b.render / rel;
-    const fs::path game_cache = b.game / (rel + ".ch1");
-    schedule(b,
-             Job{"thumbnails:" + rel, h.text(), "thumbnails " + game_path(rel),
-                 [thumbs, render, out, game_cache](std::string* error) {
-                     std::error_code e;
-                     fs::remove(game_cache, e);
-                     return make_thumbnails(thumbs, SHORTCUT_PICTURE_W, SHORTCUT_PICTURE_H,
-                                            render, out, error);
-                 }},
-             {out.string() + ".idx1", out.string() + ".pic1"});
+    schedule_thumbnails(b, thumbs, "interface/menu/scg",
+                        "content/data/SHORTCUT.txt (the backgrounds of the points)",
+                        SHORTCUT_PICTURE_W, SHORTCUT_PICTURE_H);
 }
 
 void plan_fonts(Build& b, const std::string& font_file) {

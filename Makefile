@@ -1,8 +1,11 @@
 # Orvinel — the two everyday commands are `make play` and `make test`.
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 30
+SOAK_MINUTES ?= 5
+# The soak runs the sanitizer build when `make asan` has made one, else the release build.
+SOAK_BUILD ?= $(if $(wildcard build-asan/bin/game),build-asan,build)
 
-.PHONY: deps configure build game-data play test bench asan fuzz clean
+.PHONY: deps configure build game-data play test bench asan fuzz soak clean
 
 deps:
 	@tools/deps.sh
@@ -43,6 +46,9 @@ fuzz: deps
 	  echo "== $$name ($(FUZZ_SECONDS) s)"; \
 	  $$f -max_total_time=$(FUZZ_SECONDS) tests/fuzz/corpus/$$name || exit 1; \
 	done
+
+soak: game-data
+	python3 tools/soak.py --build $(SOAK_BUILD) --minutes $(SOAK_MINUTES) --jobs $(JOBS)
 
 clean:
 	rm -rf build build-debug build-asan build-fuzz

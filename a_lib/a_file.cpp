@@ -1,5 +1,6 @@
 // The file layer: plain files under the file root, archive members as a fallback.
 #include "a_lib/a_file.h"
+#include "a_lib/text_lines.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -7,6 +8,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -323,22 +326,11 @@ int FileHandle::ReadLine(char* buffer, int max) {
     if (!stream_ || !buffer || max <= 0) return 0;
     int c = GetByte();
     if (c < 0) return 0;
-    int stored = 0;
-    bool seen_cr = false;
+    TextLineCut cut(buffer, max);
     for (; c >= 0; c = GetByte()) {
-        if (c == '\r' || c == '\n') {
-            // The LF left over from the last line's CR LF (or a blank LF line) is skipped;
-            // a second terminator ends an empty line.
-            if (stored == 0 && !seen_cr) {
-                if (c == '\r') seen_cr = true;
-                continue;
-            }
-            break;
-        }
-        buffer[stored++] = char(c);
-        if (stored == max) break;
+        if (cut.take(c)) break;
     }
-    buffer[stored] = 0;
+    cut.finish();
     return 1;
 }
 
@@ -388,27 +380,74 @@ int copy_file(const char* source, const char* destination) {
     return ok;
 }
 
-int write_file_atomic(const char* path, const void* data, int size) {
-    if (size < 0 || (size > 0 && !data)) return 0;
-    std::string host = resolve_game_path(path, true);
-    if (host.empty()) return 0;
-    std::string tmp = host + ".tmpXXXXXX";
-    std::vector<char> name(tmp.begin(), tmp.end());
-    name.push_back(0);
-    int fd = mkstemp(name.data());
-    if (fd < 0) {
-        make_path_directories(path);
-        host = resolve_game_path(path, true);
-        if (host.empty()) return 0;
-        tmp = host + ".tmpXXXXXX";
-        name.assign(tmp.begin(), tmp.end());
-        name.push_back(0);
-        fd = mkstemp(name.data());
-        if (fd < 0) return 0;
-    }
+namespace {
+
+// Creates the temporary beside `host` afresh: a stale one, or a link planted under its
+// name, is removed first and never written through.
+int open_temporary(const std::string& tmp, const std::string& host) {
+    unlink(tmp.c_str());
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return -1;
     // The new file keeps the old one's permissions; a fresh one gets the usual 0644.
     struct stat st;
     fchmod(fd, stat(host.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
+    return fd;
+}
+
+// Puts the finished temporary in place: over the old file, or only where none exists.
+int install_temporary(const std::string& tmp, const std::string& host, int no_replace) {
+    if (!no_replace) return std::rename(tmp.c_str(), host.c_str()) == 0;
+    if (renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, host.c_str(), RENAME_NOREPLACE) == 0) return 1;
+    if (errno != EINVAL && errno != ENOSYS) return 0;
+    // A file system without the no-replace rename: a hard link fails in the same way on an
+    // existing name.
+    if (link(tmp.c_str(), host.c_str()) != 0) return 0;
+    unlink(tmp.c_str());
+    return 1;
+}
+
+// Makes the rename itself durable: the folder's entry is on disk when this returns.
+void sync_folder_of(const std::string& host) {
+    const size_t slash = host.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? std::string(".") : std::string(host, 0, slash ? slash : 1);
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    ::close(fd);
+}
+
+bool is_leftover_name(const char* name) {
+    size_t n = std::strlen(name);
+    size_t suffix = std::strlen(ATOMIC_TEMP_SUFFIX);
+    if (n > suffix && !std::strcmp(name + n - suffix, ATOMIC_TEMP_SUFFIX)) return true;
+    // The random names ".tmpXXXXXX" that earlier builds used.
+    if (n <= suffix + 6) return false;
+    const char* tail = name + n - suffix - 6;
+    if (std::strncmp(tail, ATOMIC_TEMP_SUFFIX, suffix) != 0) return false;
+    for (int i = 0; i < 6; ++i)
+        if (!std::isalnum(static_cast<unsigned char>(tail[suffix + i]))) return false;
+    return true;
+}
+
+}  // namespace
+
+int write_file_atomic(const char* path, const void* data, int size, int flags) {
+    if (size < 0 || (size > 0 && !data)) return 0;
+    std::string host = resolve_game_path(path, true);
+    if (host.empty()) return 0;
+    // One temporary per target, so that a write killed half-way leaves at most this one
+    // file, which the next write replaces and the next start removes.
+    std::string tmp = host + ATOMIC_TEMP_SUFFIX;
+    int fd = open_temporary(tmp, host);
+    if (fd < 0 && errno == ENOENT && (flags & ATOMIC_MAKE_FOLDERS)) {
+        make_path_directories(path);
+        host = resolve_game_path(path, true);
+        if (host.empty()) return 0;
+        tmp = host + ATOMIC_TEMP_SUFFIX;
+        fd = open_temporary(tmp, host);
+    }
+    if (fd < 0) return 0;
     const char* p = static_cast<const char*>(data);
     int done = 0;
     while (done < size) {
@@ -416,11 +455,34 @@ int write_file_atomic(const char* path, const void* data, int size) {
         if (n <= 0) break;
         done += int(n);
     }
+    // The data must be on disk before the name points at it, or a crash could leave the
+    // new name over an empty file.
     int ok = done == size && fsync(fd) == 0;
     if (::close(fd) != 0) ok = 0;
-    if (ok && std::rename(name.data(), host.c_str()) != 0) ok = 0;
-    if (!ok) unlink(name.data());
-    return ok;
+    if (ok && !install_temporary(tmp, host, flags & ATOMIC_NO_REPLACE)) ok = 0;
+    if (!ok) {
+        unlink(tmp.c_str());
+        return 0;
+    }
+    sync_folder_of(host);
+    return 1;
+}
+
+int remove_atomic_leftovers(const char* folder) {
+    std::string host = resolve_game_path(folder, false);
+    if (host.empty()) return 0;
+    DIR* d = opendir(host.c_str());
+    if (!d) return 0;
+    int removed = 0;
+    while (dirent* e = readdir(d)) {
+        if (!is_leftover_name(e->d_name)) continue;
+        std::string entry = host + "/" + e->d_name;
+        struct stat st;
+        if (lstat(entry.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && unlink(entry.c_str()) == 0)
+            ++removed;
+    }
+    closedir(d);
+    return removed;
 }
 
 int open_file_count() {

@@ -56,9 +56,21 @@ int file_exists(const char* path);
 int delete_file(const char* path);
 void make_path_directories(const char* path);
 int copy_file(const char* source, const char* destination);
-// Writes a whole file atomically: a temporary file in the same folder renamed over the
-// old one. 1 on success; on failure the old file is left as it was.
-int write_file_atomic(const char* path, const void* data, int size);
+// Writes a whole file atomically: the data go to the temporary PATH + ".tmp" in the same
+// folder, are synced to disk and then renamed over the old file (the folder is synced
+// too), so a crash or a full disk leaves either the old file or the new one, never a torn
+// one. 1 on success; on failure the old file is left as it was and no temporary remains.
+enum AtomicWriteFlags {
+    ATOMIC_MAKE_FOLDERS = 1, // create missing folders on the path, as New does
+    ATOMIC_NO_REPLACE = 2,   // only create: fail when the file exists
+};
+constexpr const char* ATOMIC_TEMP_SUFFIX = ".tmp";
+int write_file_atomic(const char* path, const void* data, int size,
+                      int flags = ATOMIC_MAKE_FOLDERS);
+// Deletes the temporaries that writes killed half-way left in a folder (names ending in
+// ".tmp", or ".tmp" and six letters or digits as earlier builds made them). Run at
+// start-up, before anything is written there. The number of files removed.
+int remove_atomic_leftovers(const char* folder);
 
 // Handles open right now (checked at exit: "Some file is not close").
 int open_file_count();

@@ -72,6 +72,10 @@ using KernelFn = void (*)(uint8_t* dst, const uint8_t* src, int count, const Ker
 KernelFn kernel_fn(KernelId id);
 // The portable one-pixel-at-a-time form of a kernel (the SIMD forms must equal it).
 KernelFn reference_kernel_fn(KernelId id);
+// One form of a kernel, for tests and benchmarks: null when the kernel has no such form or
+// the processor cannot run it.
+enum KernelForm { KERNEL_PORTABLE = 0, KERNEL_SSE2 = 1, KERNEL_AVX2 = 2 };
+KernelFn kernel_form(KernelId id, int form);
 const char* kernel_name(KernelId id);
 
 // The blit operations of the kernel table.

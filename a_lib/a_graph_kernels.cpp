@@ -5,9 +5,11 @@
 // and a weight f of 1..256:
 //   mix(s, d, f) = (d * 256 + (s - d) * f) >> 8   (= (d * (256 - f) + s * f) >> 8, >= 0)
 // so that f = 256 is an exact copy and callers skip f = 0 themselves. The two kernels that
-// dominate a frame (over-blend and constant opacity on 32-bit surfaces) have SSE2 and AVX2
-// forms that compute the very same integers four or eight pixels at a time.
+// dominate a frame (over-blend, constant opacity and the tinted over-blend of night scenes, on
+// 32-bit surfaces) have SSE2 and AVX2 forms that compute the very same integers four or eight
+// pixels at a time; the AVX2 form is chosen at start-up when the processor has it.
 #include <cstring>
+#include <initializer_list>
 
 #include "a_lib/a_graph.h"
 
@@ -396,6 +398,78 @@ void k_tint_bgra32_over_bgra32(uint8_t* d, const uint8_t* s, int n, const Kernel
     }
 }
 
+#ifdef ORV_X86
+// The tinted over-blend four pixels at a time: each colour channel multiplied by the tint's
+// ((t * s) >> 8), then mix() with the weight a + 1 (every alpha, 0 included, blends, as in
+// the portable form), and the source alpha stored. The alpha lane is multiplied by 256, so
+// the products stay the source alpha and are put back whole at the end.
+void k_tint_bgra32_over_bgra32_sse2(uint8_t* d, const uint8_t* s, int n, const KernelArgs& a) {
+    const short tb = (short)(a.tint & 0xFF), tg = (short)((a.tint >> 8) & 0xFF),
+                tr = (short)((a.tint >> 16) & 0xFF);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i t = _mm_set_epi16(256, tr, tg, tb, 256, tr, tg, tb);
+    const __m128i lane3 = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    int i = 0;
+    for (; i + 4 <= n; i += 4, d += 16, s += 16) {
+        __m128i sv = _mm_loadu_si128((const __m128i*)s);
+        __m128i dv = _mm_loadu_si128((const __m128i*)d);
+        __m128i slo = _mm_unpacklo_epi8(sv, zero), shi = _mm_unpackhi_epi8(sv, zero);
+        __m128i dlo = _mm_unpacklo_epi8(dv, zero), dhi = _mm_unpackhi_epi8(dv, zero);
+        __m128i clo = _mm_srli_epi16(_mm_mullo_epi16(slo, t), 8);
+        __m128i chi = _mm_srli_epi16(_mm_mullo_epi16(shi, t), 8);
+        __m128i wlo = _mm_add_epi16(_mm_shufflehi_epi16(_mm_shufflelo_epi16(slo, 0xFF), 0xFF), one);
+        __m128i whi = _mm_add_epi16(_mm_shufflehi_epi16(_mm_shufflelo_epi16(shi, 0xFF), 0xFF), one);
+        __m128i rlo = _mm_srli_epi16(
+            _mm_add_epi16(_mm_slli_epi16(dlo, 8), _mm_mullo_epi16(_mm_sub_epi16(clo, dlo), wlo)),
+            8);
+        __m128i rhi = _mm_srli_epi16(
+            _mm_add_epi16(_mm_slli_epi16(dhi, 8), _mm_mullo_epi16(_mm_sub_epi16(chi, dhi), whi)),
+            8);
+        rlo = _mm_or_si128(_mm_andnot_si128(lane3, rlo), _mm_and_si128(lane3, clo));
+        rhi = _mm_or_si128(_mm_andnot_si128(lane3, rhi), _mm_and_si128(lane3, chi));
+        _mm_storeu_si128((__m128i*)d, _mm_packus_epi16(rlo, rhi));
+    }
+    k_tint_bgra32_over_bgra32(d, s, n - i, a);
+}
+
+__attribute__((target("avx2"))) void k_tint_bgra32_over_bgra32_avx2(uint8_t* d, const uint8_t* s,
+                                                                    int n, const KernelArgs& a) {
+    const short tb = (short)(a.tint & 0xFF), tg = (short)((a.tint >> 8) & 0xFF),
+                tr = (short)((a.tint >> 16) & 0xFF);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i one = _mm256_set1_epi16(1);
+    const __m256i t = _mm256_set_epi16(256, tr, tg, tb, 256, tr, tg, tb, 256, tr, tg, tb, 256, tr,
+                                       tg, tb);
+    const __m256i lane3 = _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
+    const __m256i abcast = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15,
+                                            6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+    int i = 0;
+    for (; i + 8 <= n; i += 8, d += 32, s += 32) {
+        __m256i sv = _mm256_loadu_si256((const __m256i*)s);
+        __m256i dv = _mm256_loadu_si256((const __m256i*)d);
+        __m256i slo = _mm256_unpacklo_epi8(sv, zero), shi = _mm256_unpackhi_epi8(sv, zero);
+        __m256i dlo = _mm256_unpacklo_epi8(dv, zero), dhi = _mm256_unpackhi_epi8(dv, zero);
+        __m256i clo = _mm256_srli_epi16(_mm256_mullo_epi16(slo, t), 8);
+        __m256i chi = _mm256_srli_epi16(_mm256_mullo_epi16(shi, t), 8);
+        __m256i wlo = _mm256_add_epi16(_mm256_shuffle_epi8(slo, abcast), one);
+        __m256i whi = _mm256_add_epi16(_mm256_shuffle_epi8(shi, abcast), one);
+        __m256i rlo =
+            _mm256_srli_epi16(_mm256_add_epi16(_mm256_slli_epi16(dlo, 8),
+                                               _mm256_mullo_epi16(_mm256_sub_epi16(clo, dlo), wlo)),
+                              8);
+        __m256i rhi =
+            _mm256_srli_epi16(_mm256_add_epi16(_mm256_slli_epi16(dhi, 8),
+                                               _mm256_mullo_epi16(_mm256_sub_epi16(chi, dhi), whi)),
+                              8);
+        rlo = _mm256_blendv_epi8(rlo, clo, lane3);
+        rhi = _mm256_blendv_epi8(rhi, chi, lane3);
+        _mm256_storeu_si256((__m256i*)d, _mm256_packus_epi16(rlo, rhi));
+    }
+    k_tint_bgra32_over_bgra32_sse2(d, s, n - i, a);
+}
+#endif
+
 void k_opacity_a24_over_555(uint8_t* d, const uint8_t* s, int n, const KernelArgs& a) {
     const uint32_t o = (uint32_t)a.factor;
     for (int i = 0; i < n; ++i, d += 2, s += 3) {
@@ -440,6 +514,27 @@ struct KernelEntry {
     KernelFn fn;
 };
 
+// The SIMD forms of the kernels that have them (null for the others).
+KernelFn simd_form(KernelId id, int form) {
+#ifdef ORV_X86
+    const bool avx2 = form == KERNEL_AVX2;
+    switch (id) {
+    case K_BGRA32_OVER_BGRA32:
+        return avx2 ? k_bgra32_over_bgra32_avx2 : k_bgra32_over_bgra32_sse2;
+    case K_OPACITY_BGRA32:
+        return avx2 ? k_opacity_bgra32_avx2 : k_opacity_bgra32_sse2;
+    case K_TINT_BGRA32_OVER_BGRA32:
+        return avx2 ? k_tint_bgra32_over_bgra32_avx2 : k_tint_bgra32_over_bgra32_sse2;
+    default:
+        return nullptr;
+    }
+#else
+    (void)id;
+    (void)form;
+    return nullptr;
+#endif
+}
+
 struct KernelTable {
     KernelEntry entries[K_COUNT];
     KernelTable() {
@@ -466,13 +561,10 @@ struct KernelTable {
         entries[K_SHAPE_FILL] = {"shape_fill", k_shape_fill};
         entries[K_A24_TO_BGRA32] = {"a24_to_bgra32", k_a24_to_bgra32};
 #ifdef ORV_X86
-        entries[K_BGRA32_OVER_BGRA32].fn = k_bgra32_over_bgra32_sse2;
-        entries[K_OPACITY_BGRA32].fn = k_opacity_bgra32_sse2;
         __builtin_cpu_init();
-        if (__builtin_cpu_supports("avx2")) {
-            entries[K_BGRA32_OVER_BGRA32].fn = k_bgra32_over_bgra32_avx2;
-            entries[K_OPACITY_BGRA32].fn = k_opacity_bgra32_avx2;
-        }
+        const int form = __builtin_cpu_supports("avx2") ? KERNEL_AVX2 : KERNEL_SSE2;
+        for (KernelId id : {K_BGRA32_OVER_BGRA32, K_OPACITY_BGRA32, K_TINT_BGRA32_OVER_BGRA32})
+            entries[id].fn = simd_form(id, form);
 #endif
     }
 };
@@ -539,5 +631,15 @@ KernelId select_blit_kernel(BlitOp op, int keyed, int src_bits, int dst_bits) {
 KernelFn reference_kernel_fn(KernelId id) {
     if (id == K_BGRA32_OVER_BGRA32) return k_bgra32_over_bgra32_scalar;
     if (id == K_OPACITY_BGRA32) return k_opacity_bgra32_scalar;
+    if (id == K_TINT_BGRA32_OVER_BGRA32) return k_tint_bgra32_over_bgra32;
     return kernel_fn(id);
+}
+
+KernelFn kernel_form(KernelId id, int form) {
+    if (form == KERNEL_PORTABLE) return reference_kernel_fn(id);
+#ifdef ORV_X86
+    if (form == KERNEL_AVX2 && !__builtin_cpu_supports("avx2")) return nullptr;
+    if (form == KERNEL_SSE2 || form == KERNEL_AVX2) return simd_form(id, form);
+#endif
+    return nullptr;
 }

@@ -11,7 +11,9 @@ uint32_t g_tick_base = 0;
 bool g_tick_taken = false;
 PollHook g_music_repeat = nullptr;
 
-// Step 3 and 4 of the poll for one button. Returns 0 when a quit message was taken, which
+// The state of one mouse button for this poll: 1 while it is down over the picture with our
+// window in front, 2 (a click) on the poll after it comes up there, taking one window
+// message meanwhile, 0 otherwise. Returns 0 when that message was the quit message, which
 // ends the poll at once.
 int poll_button(int vk, int* state) {
     InputState& in = g_input;

@@ -152,7 +152,7 @@ KernelId select_draw_kernel(DrawOp op, int type, int pic_bits, int surface_bits)
     return K_NONE;
 }
 
-// Step 2 of the walk: the box lies wholly outside the clip.
+// The picture's box lies wholly outside the clip: the walk draws nothing.
 bool clipped_away(const Picture* p, const Surface* s, int x, int y) {
     const int64_t X = (int64_t)x + p->x_offset, Y = (int64_t)y + p->y_offset;
     return Y >= s->clip_bottom || Y + p->height <= s->clip_top || X >= s->clip_right ||

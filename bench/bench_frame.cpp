@@ -28,6 +28,7 @@
 #include "a_lib/a_input.h"
 #include "a_lib/a_pic.h"
 #include "a_lib/a_wingdi.h"
+#include "game/play/frame.h"
 #include "game/play/message_window.h"
 #include "game/play/play_screen.h"
 #include "game/state/system_data.h"

@@ -101,6 +101,30 @@ void BM_opacity_bgra32(benchmark::State& state) {
 }
 BENCHMARK(BM_opacity_bgra32)->Arg(0)->Arg(1);
 
+// The tinted over-blend of night backgrounds, each form the processor runs (0 portable, 1
+// SSE2, 2 AVX2), row by row over the same buffers as the other kernels.
+void BM_tint_bgra32_over_bgra32(benchmark::State& state) {
+    const int form = (int)state.range(1);
+    const KernelFn fn = kernel_form(K_TINT_BGRA32_OVER_BGRA32, form);
+    if (!fn) {
+        state.SkipWithError("form not available");
+        return;
+    }
+    Buffers b((int)state.range(0));
+    state.SetLabel(std::string(pattern_name((int)state.range(0))) +
+                   (form == 0 ? " portable" : form == 1 ? " sse2" : " avx2"));
+    KernelArgs args;
+    args.src_bytes = args.dst_bytes = 4;
+    args.tint = 0x00707090;  // a night tint
+    for (auto _ : state) {
+        for (int y = 0; y < H; ++y)
+            fn(b.dst.rows[y], b.src.rows[y], W, args);
+        benchmark::ClobberMemory();
+    }
+    set_rate(state, (int64_t)W * H);
+}
+BENCHMARK(BM_tint_bgra32_over_bgra32)->ArgsProduct({{0, 1}, {0, 1, 2}});
+
 void BM_copy(benchmark::State& state) {
     Buffers b(0);
     for (auto _ : state) {
@@ -200,6 +224,27 @@ void BM_pixman_over_opacity(benchmark::State& state) {
     set_rate(state, (int64_t)W * H);
 }
 BENCHMARK(BM_pixman_over_opacity)->Arg(0)->Arg(1);
+
+// The nearest pixman operation to the tint: OVER through a solid component-alpha mask of the
+// tint's colour (pixman also scales the alpha by the mask; the work per pixel is alike).
+void BM_pixman_over_tint(benchmark::State& state) {
+    Buffers b((int)state.range(0));
+    state.SetLabel(pattern_name((int)state.range(0)));
+    pixman_image_t* src = wrap(b.src);
+    pixman_image_t* dst = wrap(b.dst);
+    pixman_color_t tint = {0x9090, 0x7070, 0x7070, 0xFFFF};
+    pixman_image_t* mask = pixman_image_create_solid_fill(&tint);
+    pixman_image_set_component_alpha(mask, 1);
+    for (auto _ : state) {
+        pixman_image_composite32(PIXMAN_OP_OVER, src, mask, dst, 0, 0, 0, 0, 0, 0, W, H);
+        benchmark::ClobberMemory();
+    }
+    pixman_image_unref(mask);
+    pixman_image_unref(src);
+    pixman_image_unref(dst);
+    set_rate(state, (int64_t)W * H);
+}
+BENCHMARK(BM_pixman_over_tint)->Arg(0)->Arg(1);
 
 void BM_pixman_copy(benchmark::State& state) {
     Buffers b(0);

@@ -44,6 +44,27 @@ int picture_file_present(const std::string& pic1) {
     return 0;
 }
 
+// The picture count of B.idx1, checked against the file: an index too short for the
+// offsets its count announces (a damaged or hostile file) is a failed load with one box
+// and one log line, -1. A missing index counts 0 as before.
+int checked_picture_count(const char* base) {
+    const int n = picture_count(base);
+    if (n <= 0) return n;
+    const std::string idx1 = std::string(base) + ".idx1";
+    FileHandle f;
+    int size = 0;
+    if (f.OpenRO(idx1.c_str())) {
+        size = f.Size();
+        f.Close();
+    }
+    const int64_t needed = 4 + 4 * (int64_t)n;
+    if (needed <= size) return n;
+    write_log("bad picture index %s: count %d needs %lld bytes, the file has %d", idx1.c_str(), n,
+              (long long)needed, size);
+    error_box("Out of index!! %s", idx1);
+    return -1;
+}
+
 bool touches(const Rect& a, const Rect& b) {
     return b.right >= a.left && b.bottom >= a.top && a.right >= b.left && a.bottom >= b.top;
 }
@@ -86,7 +107,8 @@ void load_picture_set(PictureSet* set, const char* base, int first, int count) {
     set->count = 0;
     const std::string pic1 = std::string(base) + ".pic1";
     if (!picture_file_present(pic1)) return;
-    const int n = picture_count(base);
+    const int n = checked_picture_count(base);
+    if (n < 0) return;
     if (first < 0) {
         first = 0;
         count = n;
@@ -110,7 +132,8 @@ void load_picture_set(PictureSet* set, const char* base, int first, int count) {
 void load_picture(int index, const char* base, Picture* record) {
     const std::string pic1 = std::string(base) + ".pic1";
     if (!picture_file_present(pic1)) return;
-    const int n = picture_count(base);
+    const int n = checked_picture_count(base);
+    if (n < 0) return;
     if (index > n - 1) {
         error_box("Out of index!! %s", pic1);
         return;

@@ -127,6 +127,7 @@ enum MessageType : uint32_t {
     MSG_KEYDOWN,      // input messages: dropped by the engine's message flush
     MSG_KEYUP,
     MSG_CHAR,
+    MSG_SYSKEYDOWN,   // wparam: a key pressed with Alt held (VK_RETURN: Alt+Return)
     MSG_MOUSEMOVE,
     MSG_BUTTONDOWN,
     MSG_BUTTONUP,

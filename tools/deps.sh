@@ -9,7 +9,7 @@ pkgs=(
   libfreetype-dev fonts-arphic-uming
   librsvg2-bin sox espeak-ng ffmpeg
   googletest libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev
-  clang libclang-rt-14-dev xvfb xauth imagemagick
+  clang libclang-rt-14-dev xvfb xauth imagemagick xdotool x11-utils
 )
 missing=()
 for p in "${pkgs[@]}"; do

@@ -15,48 +15,6 @@ from art_common import (AMBER, AMBER2, AMBER3, CJK, DUSK, ICE, LATIN, NIGHT0, NI
 from art_places import (falling_snow, forest, ground, lamp_glow, lodge, moon, mountains, sky,
                         stars, vignette, window)
 
-# ---------------------------------------------------------------------------------------
-# Shared by the menus
-
-
-def option_bg():
-    s = Svg(800, 600)
-    s.add(rect(0, 0, 800, 600, s.lingrad([(0, NIGHT0), (0.55, NIGHT1), (1, NIGHT2)])))
-    rng = seeded('option_bg')
-    # Frost creeping in from the corners and a few large, faint crystals.
-    for cx, cy in ((0, 0), (800, 0), (0, 600), (800, 600)):
-        s.add(circle(cx, cy, 260, s.radgrad([(0, SNOW3, 0.22), (1, SNOW3, 0)])))
-    for _ in range(9):
-        s.add(snowflake(rng.uniform(40, 760), rng.uniform(40, 560), rng.uniform(30, 70), ICE,
-                        1.4, 'stroke-opacity="%.2f"' % rng.uniform(0.08, 0.18)))
-    falling_snow(s, rng, 90, 0.8, 2.4, (0.15, 0.45))
-    s.add(rect(0, 0, 800, 600, s.radgrad([(0, AMBER, 0.07), (1, AMBER, 0)], 0.5, 1.05, 0.7)))
-    s.add(line(30, 68, 770, 68, AMBER2, 1, 'stroke-opacity="0.35"'))
-    return s
-
-
-def arrow_svg(direction):
-    w, h = (14, 30) if direction in ('left', 'right') else (30, 14)
-    s = Svg(w, h)
-    pts = {'left': [(13, 1), (13, 29), (1, 15)], 'right': [(1, 1), (1, 29), (13, 15)],
-           'up': [(1, 13), (29, 13), (15, 1)], 'down': [(1, 1), (29, 1), (15, 13)]}[direction]
-    s.add(poly(pts, AMBER, 'stroke="%s" stroke-width="1.2" stroke-linejoin="round"' % AMBER3))
-    return s
-
-
-def menu_sets():
-    p = PictureSet('interface/menu/option_bg',
-                   'The background of the option menu and the extras screens (800 x 600).')
-    p.picture('0.svg', option_bg(), kind='opaque')
-    p.write()
-    p = PictureSet('interface/menu/option_arrow',
-                   'Arrows of the menus: 0 left, 1 right (14 x 30), 2 up, 3 down (30 x 14).\n'
-                   'The music room draws 2 and 3 over the ends of its list.')
-    for i, d in enumerate(('left', 'right', 'up', 'down')):
-        p.picture('%d.svg' % i, arrow_svg(d), note=d)
-    p.write()
-
-
 TITLES = ['ＣＧ鑑賞', '通關紀錄', '捷徑選單', 'ＴＩＰＳ辭典', '音樂鑑賞']
 
 
@@ -473,7 +431,6 @@ def music_sets():
 
 
 def build():
-    menu_sets()
     titles()
     album_sets()
     movie_posters()

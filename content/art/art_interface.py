@@ -196,6 +196,18 @@ def row_marker():
     p.write()
 
 
+def sel_bar_alpha():
+    s = Svg(260, 32)
+    g = s.lingrad([(0, AMBER2, 0), (0.18, AMBER2, 0.55), (0.5, AMBER, 0.7), (0.82, AMBER2, 0.55),
+                   (1, AMBER2, 0)], 0, 0, 1, 0)
+    s.add(rect(0, 1, 260, 30, g))
+    edge = s.lingrad([(0, AMBER3, 0), (0.2, AMBER3, 0.9), (0.8, AMBER3, 0.9), (1, AMBER3, 0)],
+                     0, 0, 1, 0)
+    s.add(rect(0, 0, 260, 1, edge))
+    s.add(rect(0, 31, 260, 1, edge))
+    return s
+
+
 def sel_bar():
     # The bar is copied opaque into the bar surface and stretched from there, so it carries no
     # transparency: its ends fade into the window's own night blue instead.
@@ -212,8 +224,11 @@ def sel_bar():
     s.add(rect(0, 37, 260, 1, edge))
     p = PictureSet('interface/mes/sel_bar',
                    'The highlight bar of choices, keywords and menu rows (260 x 40, opaque): '
-                   'copied into the\nbar surface and stretched to the row.')
+                   'copied into the\nbar surface and stretched to the row. 1: the option '
+                   "menu's bar (260 x 32, alpha), drawn at\n(0, 4) into a clear bar surface and "
+                   'stretched through its alpha.')
     p.picture('bar.svg', s, kind='opaque')
+    p.picture('bar_alpha.svg', sel_bar_alpha())
     p.write()
 
 

@@ -1,14 +1,16 @@
 #include "a_lib/a_input.h"
 #include "a_lib/a_screen_state.h"
 #include "game/app/app.h"
+#include "game/frontend/start_screen.h"
 #include "game/frontend/title_assets.h"
 #include "game/frontend/title_screen.h"
 #include "game/play/play_screen.h"
 
 // The front end is the title screen. A story author's --warp first plays the chosen scene
-// as a new game; when that game ends the title runs as usual.
+// as a new game; when that game ends the title runs as usual, without the start screen.
 void run_front_end() {
     if (warp_script()[0]) {
+        skip_start_screen();
         load_run_assets();
         run_warp_play(warp_script(), warp_label());
     }

@@ -14,6 +14,7 @@
 #include "a_lib/a_screen_state.h"
 #include "a_lib/a_wingdi.h"
 #include "game/app/app.h"
+#include "game/script/message_count.h"
 #include "game/state/content_tables.h"
 #include "game/state/flag_store.h"
 #include "game/state/system_data.h"
@@ -139,8 +140,12 @@ int main(int argc, char** argv) {
 
     delete_file("log.txt");
     delete_file("interface\\char\\ka\\ka09cs.mp3");
+    // A write of the system data or of a save killed half-way left its temporary beside
+    // the file it was replacing; the file itself is whole, the temporary is of no use.
+    remove_atomic_leftovers("save");
     // Before the window: SF_GAME_START decides windowed or full screen.
     load_system_data();
+    count_messages();
     init_frame();
     run_front_end();
     close_game_fonts();

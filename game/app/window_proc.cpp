@@ -1,6 +1,7 @@
 #include "a_lib/a_input.h"
 #include "a_lib/a_wingdi.h"
 #include "game/app/app.h"
+#include "game/menus/option_menu.h"
 
 // "是否要結束遊玩" and "離開" in Big5.
 const char CLOSE_PROMPT_TEXT[] = "\xAC\x4F\xA7\x5F\xAD\x6E\xB5\xB2\xA7\xF4\xB9\x43\xAA\xB1";
@@ -33,6 +34,14 @@ intptr_t window_procedure(const plat::Message& msg) {
         copy_back_buffer_to_window();
         return plat::default_window_proc(msg);
     }
+    case plat::MSG_SYSKEYDOWN:
+        // Alt+Return switches between the window and full screen from any screen, exactly
+        // as the option menu's display mode does.
+        if (msg.wparam == plat::VK_RETURN) {
+            toggle_window_mode();
+            return 0;
+        }
+        return plat::default_window_proc(msg);
     default:
         return plat::default_window_proc(msg);
     }

@@ -220,8 +220,9 @@ void draw_list(MusicRoom& mr) {
     draw_text_box(0, fill, 10, 75, 780, 60, "", 0, 0, 'l', 1, 0xFFFFFF, 0, 1, 255);
     draw_text_box(0, fill, 10, 140, 780, 410, "", 0, 0, 'l', 1, 0xFFFFFF, 0, 1, 255);
     draw_surface_stretched_alpha(&mr.bar, 30, 155 + 38 * mr.cursor, 740, 43);
-    if (mr.top > 0) draw_set_picture(2, &mr.arrows, 385, 141);
-    if (mr.top < MUSIC_ROOM_TOP_MAX) draw_set_picture(3, &mr.arrows, 385, 535);
+    // The arrows are centred on the point they are drawn at.
+    if (mr.top > 0) draw_set_picture(2, &mr.arrows, 400, 148);
+    if (mr.top < MUSIC_ROOM_TOP_MAX) draw_set_picture(3, &mr.arrows, 400, 542);
 
     use_font(FONT_32);
     const int under = mr.top + mr.cursor;

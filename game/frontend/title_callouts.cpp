@@ -1,6 +1,6 @@
 // The screens the title screen calls, as the title finds them.
 #include "game/extras/extras_menus.h"
-#include "game/frontend/option_menu.h"
+#include "game/menus/option_menu.h"
 #include "game/play/play_screen.h"
 #include "game/frontend/start_screen.h"
 #include "game/frontend/title_screen.h"

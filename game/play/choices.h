@@ -16,8 +16,8 @@
 // choices, asks the play loop for one. Returns 0: the script waits for the player.
 int select_choice(PlayScreen& ps, const char* flag, int count);
 
-// Draw step kind 18, every frame: the box, the rows and the highlight, while a list of more
-// than one row is shown and nothing covers it.
+// The choice step of the frame, every frame: the box, the rows and the highlight, while a list of
+// more than one row is shown and nothing covers it.
 void draw_choice_step(PlayScreen& ps);
 
 // The choice bar: 260 x 40, filled with 0xC1F5ED, picture 0 of "interface\\mes\\sel_bar"

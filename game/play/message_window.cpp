@@ -8,7 +8,6 @@
 #include "game/scene/displays.h"
 #include "game/scene/effects.h"
 #include "game/scene/scene.h"
-#include "game/script/script_reader.h"
 #include "game/state/content_tables.h"
 #include "game/state/flag_store.h"
 #include "game/state/system_data.h"
@@ -62,7 +61,7 @@ void finish_reveal(PlayScreen& ps, MessageLine& line, uint32_t now) {
     if (line_is_last(ps, &line)) {
         ps.text_revealing = 0;
         ps.time_last_advance = now;
-        if (ps.stepping && !ps.waiting) read_next_line(ps);
+        if (ps.stepping && !ps.waiting) ps.finished |= FINISHED_REVEAL;
     } else {
         ps.reveal_position = 0;
     }
@@ -142,9 +141,9 @@ void draw_caption(const PlayScreen& ps) {
 }
 
 void play_name_sound(PlayScreen& ps) {
-    if (!ps.name_changed || speaker_name()[0] == '\0') return;
+    if (!ps.name_changed || ps.speaker_name[0] == '\0') return;
     ps.name_changed = 0;
-    g_sound_manager.play_voice(speaker_name(), g_sound_manager.sound_volume, SOUND_CHANNEL_VOICE);
+    g_sound_manager.play_voice(ps.speaker_name, option_settings.voice_volume, SOUND_CHANNEL_VOICE);
 }
 
 // The text a line shows now: while its reveal runs, the first reveal position + 2 bytes of
@@ -331,7 +330,7 @@ int show_message(PlayScreen& ps, const char* text) {
         static_cast<uint8_t>(!(ps.fast_forward || option_settings.message_speed == 3 || no_reveal));
     ps.text_revealing = line.reveal_pending;
     ps.reveal_position = 0;
-    if (ps.name_changed) copy_big5(line.speaker, sizeof(line.speaker), speaker_name());
+    if (ps.name_changed) copy_big5(line.speaker, sizeof(line.speaker), ps.speaker_name);
 
     if (std::strcmp(ps.script_path, END_TEXT_PATH) != 0) {
         const int base = ps.continued_script ? ps.previous_line_count : 0;
@@ -394,7 +393,7 @@ void append_log(PlayScreen& ps, const char* name, const char* text) {
     const bool has_name = name[0] != '\0';
     if (has_name != static_cast<bool>(ps.name_plate_shown)) add("", 0, "", 0);
     if (has_name) add(name, static_cast<int>(std::strlen(name)), "", 0);
-    const char* speaker = ps.name_changed ? speaker_name() : "";
+    const char* speaker = ps.name_changed ? ps.speaker_name : "";
     if (length <= 50) {
         add(text, length, speaker, 0);
         return;
@@ -424,7 +423,7 @@ void draw_message_step(PlayScreen& ps) {
             if (ps.pan_pending)
                 start_pan_change(ps);
             else
-                read_next_line(ps);
+                ps.finished |= FINISHED_WINDOW_OFF;
             return;
         }
         if (now - ps.open_close_time >= STEP_MS) {
@@ -535,7 +534,9 @@ namespace {
 
 int selected_index(const PlayScreen& ps) {
     const int n = static_cast<int>(ps.keyword_spots.size());
-    if (n < 2) return n == 1 && ps.keyword_spots[0]->tip_number == ps.selected_keyword ? 0 : -1;
+    // With fewer than two spots the one there counts as the selected one, whatever number is
+    // selected: next and previous then have nowhere to go.
+    if (n < 2) return n == 1 ? 0 : -1;
     for (int i = 0; i < n; ++i) {
         if (ps.keyword_spots[i]->tip_number == ps.selected_keyword) return i;
     }
@@ -587,80 +588,4 @@ int keyword_pointing(PlayScreen& ps) {
         }
     }
     return 0;
-}
-
-// ---------------------------------------------------------------------------------------
-// Frame draw
-
-namespace {
-
-void draw_auto_icon(PlayScreen& ps) {
-    const bool mode = ps.auto_mode || ps.skip_mode;
-    if (mode || ps.icon_fade_counter > 0) mark_rect(0, 0, 120, 120);
-    if (ps.auto_mode)
-        draw_set_picture(ps.icon_counter + 3, &ps.auto_icon_picture, 20, 20);
-    else if (ps.skip_mode)
-        draw_set_picture(ps.icon_counter, &ps.auto_icon_picture, 20, 20);
-    else if (ps.icon_fade_counter > 0)
-        draw_set_picture_opacity(7, &ps.auto_icon_picture, 20, 20, ps.icon_fade_counter * 17);
-    if (mode)
-        ps.icon_counter = static_cast<int16_t>((ps.icon_counter + 1) % 3);
-    else if (ps.icon_fade_counter > 0)
-        --ps.icon_fade_counter;
-}
-
-} // namespace
-
-int frame_draw(PlayScreen& ps) {
-    const bool tips_pass = ps.keyword_mode && !ps.window_shown;
-    const bool forced = ps.fast_forward || ps.menu_requested || ps.autosave_pending || tips_pass;
-    if (!forced && tick_clock() - ps.time_last_present <= 20) return 0;
-
-    const bool busy_but_calendar = !ps.message_lines.empty() || ps.fade_in || ps.window_closing ||
-                                   ps.window_open || ps.background_transition || ps.fade_out ||
-                                   ps.quake.wait || ps.waiting || ps.clock_on || ps.choice_shown ||
-                                   ps.title_on || ps.clock_counter > 0 || ps.title_counter > 0;
-    const bool busy = busy_but_calendar || ps.calendar_running;
-    // The play screen redraws the whole picture on every busy frame: what is drawn now was
-    // marked last frame, so the mark keeps the next one whole too.
-    if (busy) mark_rect(0, 0, 800, 600);
-    for (int i = 0; i < ps.draw_step_count; ++i) {
-        switch (ps.draw_steps[i].kind) {
-        case DRAW_BACKGROUND:
-            if (busy) draw_background_step(ps);
-            break;
-        case DRAW_LAYERS:
-            if (busy_but_calendar) draw_layer_step(ps);
-            break;
-        case DRAW_EFFECTS:
-            if (busy && !ps.menu_requested && !ps.autosave_pending) draw_effect_step(ps);
-            break;
-        case DRAW_MESSAGE: {
-            const bool wanted = !ps.message_lines.empty() || ps.window_closing || ps.window_open ||
-                                ps.clock_on || ps.title_on || ps.clock_counter > 0 ||
-                                ps.title_counter > 0;
-            if (wanted && !ps.menu_requested && ps.window_shown && !ps.autosave_pending &&
-                !ps.restoring)
-                draw_message_step(ps);
-            break;
-        }
-        case DRAW_CHOICE:
-            draw_choice_step(ps);
-            break;
-        default:
-            break;
-        }
-    }
-    if (!ps.menu_requested && !ps.autosave_pending) draw_clock_and_title(ps);
-    draw_auto_icon(ps);
-    update_quake(ps);
-    int presented = 0;
-    if (!tips_pass && !ps.menu_requested && !ps.autosave_pending) {
-        present_frame();
-        input_poll(ps.fast_forward ? 0 : 20);
-        ps.time_last_present = tick_clock();
-        presented = 1;
-    }
-    g_sound_manager.update_fades();
-    return presented;
 }

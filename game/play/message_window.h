@@ -1,7 +1,7 @@
 // The message window: MES lines with their speaker names, colours, keywords and control
 // codes, the window's opening and closing, the character-by-character reveal, the
-// SYS_WIND caption, full-screen text, the message log entries, and the play screen's
-// whole per-frame drawing (frame_draw), which ends with the present and the input poll.
+// SYS_WIND caption, full-screen text and the message log entries. The frame (frame.h)
+// draws the window as one of its steps.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +13,7 @@
 void load_window_assets();
 void free_window_assets();
 
-// Executor of MES: makes one message line from the text; returns *stepping* (0 when the
+// Executor of MES: makes one message line from the text; returns the stepping flag (0 when the
 // line ends with %K and the script waits for a click).
 int show_message(PlayScreen& ps, const char* text);
 // Executor of SYS_WIND: the centred caption for a 2000 ms wait; returns 1.
@@ -21,7 +21,7 @@ int show_caption(PlayScreen& ps, const char* text);
 // The log entries of one message line (or of the chosen choice while a choice is shown).
 void append_log(PlayScreen& ps, const char* name, const char* text);
 
-// Draw step kind 17.
+// The message step of the frame: the window opening or closing, the lines, the reveal.
 void draw_message_step(PlayScreen& ps);
 
 // Keyword selection among the keyword spots of the message.
@@ -30,9 +30,6 @@ void select_next_keyword(PlayScreen& ps);
 // The spot under the mouse becomes the selected keyword and keyword mode goes on.
 // 1 when a spot was hit.
 int keyword_pointing(PlayScreen& ps);
-
-// Once per pass of the play loop. Returns 1 when the frame was presented.
-int frame_draw(PlayScreen& ps);
 
 // Geometry the drawing relies on.
 int name_plate_width(const char* name);

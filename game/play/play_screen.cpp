@@ -10,6 +10,8 @@
 #include "a_lib/a_wingdi.h"
 #include "game/play/bookkeeping.h"
 #include "game/play/choices.h"
+#include "game/play/dispatch.h"
+#include "game/play/frame.h"
 #include "game/play/log_viewer.h"
 #include "game/play/message_window.h"
 #include "game/play/system_menu.h"
@@ -41,20 +43,9 @@ bool free_input() {
     return in.input_cooldown == 0 && in.keys_enabled;
 }
 
-void register_executors() {
-    PlayExecutors& e = play_executors();
-    e.show_message = show_message;
-    e.show_caption = show_caption;
-    e.select = select_choice;
-    e.ending_start = ending_start;
-    e.ending_end = ending_end;
-    register_effect_services();
-    script_services().capture_state = capture_state;
-}
-
 void advance(PlayScreen& ps, uint32_t now) {
     g_sound_manager.stop_channel(SOUND_CHANNEL_VOICE);
-    speaker_name()[0] = '\0';
+    ps.speaker_name[0] = '\0';
     ps.name_changed = 1;
     ps.choice_width = 0;
     if (ps.choice_shown) take_highlighted_choice(ps);
@@ -274,7 +265,6 @@ void run_loop(PlayScreen& ps) {
 
 void run_with(bool new_game, const char* path, const char* label) {
     const char* previous = enter_screen("play");
-    register_executors();
     auto ps = std::make_unique<PlayScreen>();
     if (new_game) {
         if (path == nullptr) {
@@ -317,7 +307,6 @@ void run_with(bool new_game, const char* path, const char* label) {
 } // namespace
 
 int set_up_play_screen(PlayScreen& ps, const char* script_path) {
-    register_executors();
     create_scene_surfaces(ps);
     load_play_pictures(ps);
     apply_start_mode(ps);
@@ -343,7 +332,7 @@ void play_pass(PlayScreen& ps) {
     InputState& in = input_state();
     const uint32_t now = tick_clock();
 
-    // 1. Hide or show the window.
+    // A right click or Delete hides or shows the message window once a message is complete.
     if (!ps.stepping && free_input() && !ps.waiting && !ps.calendar_hold && !ps.seeking &&
         !ps.background_transition && !ps.window_closing && ps.window_open && !ps.keyword_mode &&
         !ps.fading && !ps.text_revealing && !ps.auto_mode && !ps.skip_mode &&
@@ -352,7 +341,7 @@ void play_pass(PlayScreen& ps) {
         accept_input();
     }
 
-    // 2. Advance.
+    // The player (or auto mode, fast forward, a taken choice) advances to the next line.
     if (!ps.stepping && free_input() && !ps.waiting && !ps.calendar_running && !ps.seeking &&
         !ps.background_transition && !ps.window_closing && ps.window_open && !ps.keyword_mode &&
         ps.window_shown && !ps.quake.wait && !ps.fading && !ps.text_revealing &&
@@ -364,14 +353,14 @@ void play_pass(PlayScreen& ps) {
             advance(ps, now);
     }
 
-    // 3. The choice cursor; 4. the cooldown release.
+    // Keys and the mouse move the choice cursor; the input cooldown runs out.
     choice_cursor_keys(ps);
     release_cooldown(ps);
 
-    // 5. The line to execute.
+    // The line read last pass is the one to execute.
     std::memcpy(ps.current_line, ps.read_buffer, sizeof(ps.current_line));
 
-    // 6. Step the script; 7. the wait check.
+    // The script steps unless something holds it; a timed wait that has run out ends.
     if (!ps.quake.wait && !ps.choice_shown && !ps.background_transition && !ps.window_closing) {
         if (!ps.waiting && !ps.text_revealing && !ps.fading &&
             (ps.stepping || ps.calendar_running)) {
@@ -384,16 +373,16 @@ void play_pass(PlayScreen& ps) {
     }
     wait_check(ps);
 
-    // 8. Read on.
+    // The next line is read while the script steps, and always while a label is sought.
     if ((!ps.quake.wait && ps.stepping && !ps.waiting && !ps.background_transition &&
          !ps.window_closing && !ps.text_revealing && !ps.fading) ||
         ps.seeking)
         read_next_line(ps);
 
-    // 9. Keyword mode keys.
+    // In keyword mode the keys and the wheel move between the keywords or open a tip.
     keyword_keys(ps);
 
-    // 10. Escape opens the system menu in the draw phase.
+    // Escape asks for the system menu, which opens in the draw phase.
     if (key_test(VK_ESCAPE) && free_input() && ps.window_shown && !ps.menu_requested &&
         !ps.window_closing && ps.window_open && !ps.seeking && !ps.stepping && !ps.keyword_mode &&
         !ps.text_revealing && (ps.choice_shown || !ps.message_lines.empty()) && ps.menu_enabled &&
@@ -402,7 +391,7 @@ void play_pass(PlayScreen& ps) {
         ps.menu_requested = 1;
     }
 
-    // 11. The message log.
+    // Return opens the message log.
     if (!ps.stepping && free_input() && !ps.waiting && !ps.calendar_hold && !ps.seeking &&
         !ps.background_transition && !ps.window_closing && ps.window_open && !ps.keyword_mode &&
         ps.window_shown && !ps.quake.wait && !ps.fading && !ps.text_revealing &&
@@ -414,7 +403,7 @@ void play_pass(PlayScreen& ps) {
         set_full_redraw(1);
     }
 
-    // 12. Key T: keyword mode on or off.
+    // T switches keyword mode on or off.
     if (key_test('T') && free_input() && ps.selected_keyword >= 0 && ps.window_shown &&
         !ps.text_revealing && !ps.auto_mode && !ps.skip_mode) {
         accept_input();
@@ -422,7 +411,8 @@ void play_pass(PlayScreen& ps) {
         ps.selected_keyword = -1;
     }
 
-    // 13. Auto and skip modes; 14. pointing at keywords and leaving keyword mode.
+    // F3, F4 and a click switch auto and skip mode; pointing at a keyword selects it, a
+    // right click leaves keyword mode.
     mode_keys(ps);
     if (in.input_cooldown == 0 && ps.selected_keyword >= 0 && ps.window_shown &&
         !ps.text_revealing && !ps.auto_mode && !ps.skip_mode) {
@@ -434,10 +424,10 @@ void play_pass(PlayScreen& ps) {
         }
     }
 
-    // 15. Fast forward.
+    // Control or skip mode fast-forwards over text read before.
     fast_forward_keys(ps);
 
-    // 16. The draw phase (nothing is drawn while a label is sought).
+    // The draw phase (nothing is drawn while a label is sought).
     if (!ps.seeking) draw_phase(ps);
 }
 

@@ -45,7 +45,7 @@ void show_page(PlayScreen& ps, const char* calendar, int page) {
     if (ps.background_picture.pictures) free_picture_set(&ps.background_picture);
     if (calendar_page_path(calendar, page, path, sizeof(path)))
         load_picture_set(&ps.background_picture, path, -1, 0);
-    DrawStep& step = background_step(ps);
+    BackgroundView& step = background_view(ps);
     step.view_x = step.target_x = 0;
     step.view_y = step.target_y = 0;
     step.view_w = step.target_w = 800;

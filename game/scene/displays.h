@@ -12,7 +12,7 @@
 
 // Executor of request code 7 (CALEN_DSP): the same line runs three times, after timed
 // waits of 250, 1000 and 250 ms, showing the blank page, the day's page and the blank page,
-// then fades to black; returns *stepping*.
+// then fades to black; returns the stepping flag.
 int show_calendar(PlayScreen& ps, const char* calendar, const char* day);
 // The calendar page of a stage: "interface\\cal\\cal_a0%d" for "CAL_VAMERE", else
 // "interface\\cal\\cal_b0%d", with page 0 the blank one. 0 when it does not fit.

@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "game/scene/scene.h"
-#include "game/script/script_reader.h"
 #include "game/script/script_services.h"
 #include "game/state/system_data.h"
 #include "newlib/graph.h"
@@ -125,7 +124,7 @@ void run_fade_in(PlayScreen& ps, int d) {
         ps.restoring = 0;
         if (ps.stepping && ps.fading) {
             ps.white_fade_after_wait = 0;
-            read_next_line(ps);
+            ps.finished |= FINISHED_FADE_IN;
             ps.overlay_b = 0;
             ps.fading = 0;
         }
@@ -152,7 +151,7 @@ void run_fade_out(PlayScreen& ps, int d) {
                     ps.wait_start = script_services().now();
                 }
             } else if (ps.fading) {
-                read_next_line(ps);
+                ps.finished |= FINISHED_FADE_OUT;
                 ps.fading = 0;
             }
         }
@@ -284,7 +283,7 @@ void update_quake(PlayScreen& ps) {
     q.x_offset = 0;
     q.y_offset = 0;
     if (q.wait) {
-        read_next_line(ps);
+        ps.finished |= FINISHED_QUAKE;
         q.wait = 0;
     }
 }
@@ -309,9 +308,12 @@ void snapshot_scene_to_fade(PlayScreen& ps) {
     ps.scene_dirty = 1;
 }
 
-void register_effect_services() {
-    ScriptServices& s = script_services();
-    s.snapshot_scene_to_fade = snapshot_scene_to_fade;
-    s.set_snowstorm = set_snowstorm;
-    s.start_snow_set = start_snow_set;
+void apply_scene_orders(PlayScreen& ps) {
+    SceneOrders& o = ps.orders;
+    if (o.still_to_fade) snapshot_scene_to_fade(ps);
+    if (o.snowstorm) set_snowstorm(o.snowstorm_direction, o.snowstorm_speed, o.snowstorm_restart);
+    for (int set = 0; set < SNOW_SETS; ++set) {
+        if (o.snow_sets & 1 << set) start_snow_set(set);
+    }
+    o.still_to_fade = o.snowstorm = o.snow_sets = 0;
 }

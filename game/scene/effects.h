@@ -5,12 +5,12 @@
 // The script commands only set state in PlayScreen; the functions here run that state one
 // frame at a time:
 //   draw_layer_step (scene)   -> draw_back_particles, first, before the characters
-//   the frame draw, kind 15   -> draw_effect_step (it ends with background_transition_step)
+//   the frame's effect step   -> draw_effect_step (it ends with background_transition_step)
 //   after the draw steps      -> update_quake; the background and layer steps read the
 //                                offsets from ps.quake, the sway's from ps.scroll_x, y
 //   the wait check            -> start_white_fade_in, when a FLASH hold ends
 //   a loaded game's start     -> start_fade_in (30 steps)
-//   the play screen's set-up  -> register_effect_services
+//   after each script line    -> apply_scene_orders (the dispatcher)
 // The snow state is process-wide and shared with the title screen (draw_title_snow).
 #pragma once
 
@@ -25,7 +25,7 @@ constexpr int SINE_STEPS = 2048;
 int32_t sine_2048(int index); // index taken modulo 2048
 
 // ---------------------------------------------------------------------------------------
-// The effect step (draw step kind 15)
+// The effect step of the frame
 
 // Effect slots, the filter (overlay A), the fade with its ends, the opaque fade cover
 // (overlay B), then the background transition. Draws on the screen surface.
@@ -145,8 +145,9 @@ int snow_flake_opacity(int level, int depth);
 void draw_title_snow();
 
 // ---------------------------------------------------------------------------------------
-// The scene module's entries of the script services: the scene still of FADE_OUT, the
-// snowstorm and the layered-snow sets. Called by the scene's set-up.
+// What the script ordered of the scene: the still of FADE_OUT, the snowstorm and the
+// layered-snow sets (the end text is the play screen's). Called by the dispatcher after
+// each line; the orders are cleared.
 
 void snapshot_scene_to_fade(PlayScreen& ps);
-void register_effect_services();
+void apply_scene_orders(PlayScreen& ps);

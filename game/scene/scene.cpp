@@ -6,7 +6,7 @@
 #include "a_lib/a_input.h"
 #include "game/scene/displays.h"
 #include "game/scene/effects.h"
-#include "game/script/script_reader.h"
+#include "game/script/script_line.h"
 #include "game/state/content_tables.h"
 #include "game/state/flag_store.h"
 #include "game/state/system_data.h"
@@ -141,14 +141,14 @@ void change_background(PlayScreen& ps, const char* name) {
     if (!ps.tint_active) ps.tint_colour = 0;
 }
 
-void set_viewport(DrawStep& step, int x, int y, int w, int h) {
+void set_viewport(BackgroundView& step, int x, int y, int w, int h) {
     step.view_x = x;
     step.view_y = y;
     step.view_w = w;
     step.view_h = h;
 }
 
-bool full_viewport(const DrawStep& s) {
+bool full_viewport(const BackgroundView& s) {
     return s.view_x == 0 && s.view_y == 0 && s.view_w == 800 && s.view_h == 600;
 }
 
@@ -247,7 +247,7 @@ void draw_slot_still(const PlayScreen& ps, const SceneLayer& layer, const LayerO
 // A slot while the background transition runs: moving toward its target, and when scaled
 // and not yet done, growing or shrinking toward the target size.
 void draw_slot_moving(PlayScreen& ps, SceneLayer& layer) {
-    const DrawStep& step = background_step(ps);
+    const BackgroundView& step = background_view(ps);
     const int cur = step.current_step, total = step.total_steps > 0 ? step.total_steps : 1;
     const int dx = clamp32((static_cast<int64_t>(layer.target_x) - layer.x) * cur / total);
     const int dy = clamp32((static_cast<int64_t>(layer.target_y) - layer.y) * cur / total);
@@ -374,23 +374,10 @@ int tint_of(const char* lower_name, uint32_t* colour) {
 }
 
 // ---------------------------------------------------------------------------------------
-// Dispatcher
+// Executors of the scene's requests
 
-PlayExecutors& play_executors() {
-    static PlayExecutors executors = {};
-    return executors;
-}
-
-int dispatch(PlayScreen& ps) {
-    DisplayRequest req = execute_line(ps);
-    return execute_request(ps, req);
-}
-
-int execute_request(PlayScreen& ps, const DisplayRequest& req) {
+int execute_scene_request(PlayScreen& ps, const DisplayRequest& req) {
     switch (req.code) {
-    case REQ_ENDING_START:
-        if (play_executors().ending_start) play_executors().ending_start(ps);
-        return 1;
     case REQ_SCR_DSP:
         show_background(ps, req.text(1));
         if (req.a[2]) show_character(ps, 0, req.text(2), req.text(3));
@@ -436,21 +423,10 @@ int execute_request(PlayScreen& ps, const DisplayRequest& req) {
         if (slot >= 0) set_character_size(ps, slot, arg_number(req, 1), arg_number(req, 2));
         return 1;
     }
-    case REQ_CAPTION:
-        return play_executors().show_caption ? play_executors().show_caption(ps, req.text(0)) : 1;
-    case REQ_MESSAGE:
-        return play_executors().show_message ? play_executors().show_message(ps, req.text(0)) : 1;
-    case REQ_SELECT:
-        return play_executors().select
-                   ? play_executors().select(ps, req.text(0), arg_number(req, 1))
-                   : 1;
     case REQ_CLOCK:
         return show_clock(ps, arg_number(req, 0), arg_number(req, 1));
     case REQ_TITLE:
         return show_title(ps);
-    case REQ_ENDING_END:
-        if (play_executors().ending_end) play_executors().ending_end(ps);
-        return 1;
     default:
         return 1;
     }
@@ -498,7 +474,7 @@ void free_scene_surfaces(PlayScreen& ps) {
 // Background commands
 
 void rebuild_viewport_surface(PlayScreen& ps) {
-    const DrawStep& s = background_step(ps);
+    const BackgroundView& s = background_view(ps);
     if (!ps.viewport_surface.pixels || !ps.scene_surface.pixels) return;
     ps.viewport_surface.SetClip(nullptr);
     ps.viewport_surface.FillRect(0, 0, 800, 600, 0xFF000000);
@@ -513,13 +489,13 @@ void rebuild_viewport_surface(PlayScreen& ps) {
 
 void show_background(PlayScreen& ps, const char* name) {
     change_background(ps, name);
-    set_viewport(background_step(ps), 0, 0, 800, 600);
+    set_viewport(background_view(ps), 0, 0, 800, 600);
     rebuild_scene_surface(ps);
 }
 
 void show_background_ex(PlayScreen& ps, const char* name, int x, int y, int w, int h) {
     change_background(ps, name);
-    set_viewport(background_step(ps), scale54(x), scale54(y), scale54(w), scale_height(h));
+    set_viewport(background_view(ps), scale54(x), scale54(y), scale54(w), scale_height(h));
     rebuild_scene_surface(ps);
     rebuild_viewport_surface(ps);
 }
@@ -532,7 +508,7 @@ void start_pan(PlayScreen& ps, const char* name, const char* length, int to_righ
     }
     change_background(ps, name);
     rebuild_scene_surface(ps);
-    DrawStep& step = background_step(ps);
+    BackgroundView& step = background_view(ps);
     const int far = ps.scene_surface.width - 800 > 0 ? ps.scene_surface.width - 800 : 0;
     if (!to_right) {
         set_viewport(step, 0, 0, 800, 600);
@@ -636,7 +612,7 @@ void set_character_size(PlayScreen& ps, int slot, int width, int value) {
 
 void background_transition_step(PlayScreen& ps) {
     if (!ps.background_transition) return;
-    DrawStep& step = background_step(ps);
+    BackgroundView& step = background_view(ps);
     if (step.current_step >= step.total_steps) {
         if (ps.viewport_move_set) {
             set_viewport(step, step.target_x, step.target_y, step.target_w, step.target_h);
@@ -658,7 +634,7 @@ void background_transition_step(PlayScreen& ps) {
             ps.pan_pending = 0;
             ps.stepping = 0;
         } else {
-            read_next_line(ps);
+            ps.finished |= FINISHED_TRANSITION;
         }
     } else {
         const int ff = ps.fast_forward ? option_settings.auto_speed + 1 : 0;
@@ -685,7 +661,7 @@ void background_transition_step(PlayScreen& ps) {
 // Draw steps
 
 void draw_background_step(PlayScreen& ps) {
-    const DrawStep& s = background_step(ps);
+    const BackgroundView& s = background_view(ps);
     const int cur = s.current_step, total = s.total_steps;
     const bool bg_quake = ps.quake.wait && ps.quake.shake_background;
     const int qx = bg_quake ? ps.quake.x_offset : 0, qy = bg_quake ? ps.quake.y_offset : 0;
@@ -758,7 +734,7 @@ void build_scene_snapshot(PlayScreen& ps, Surface* out) {
     }
     out->SetClip(nullptr);
     out->FillRect(0, 0, 800, 600, 0xFF000000);
-    const DrawStep& s = background_step(ps);
+    const BackgroundView& s = background_view(ps);
     if (full_viewport(s))
         out->Blit(0, 0, &ps.scene_surface, 0, 0, 800, 600);
     else

@@ -1,6 +1,6 @@
 // The scene: the background behind the message window (with its viewport, pans and zooms)
-// and the three character layers, the dispatcher that executes the interpreter's display
-// requests, and the two draw steps that put the scene into the back buffer every frame.
+// and the three character layers, the executors of the display requests that change them,
+// and the two draw steps that put the scene into the back buffer every frame.
 #pragma once
 
 #include <cstdint>
@@ -8,23 +8,11 @@
 #include "game/script/interpreter.h"
 #include "game/script/play_screen.h"
 
-// The executors that belong to the play screen above this module (message window, choices,
-// ending bookkeeping), registered by the play screen when it starts. A null entry leaves
-// the request without effect and the script stepping.
-struct PlayExecutors {
-    int (*show_message)(PlayScreen& ps, const char* text);
-    int (*show_caption)(PlayScreen& ps, const char* text);
-    int (*select)(PlayScreen& ps, const char* flag, int count);
-    void (*ending_start)(PlayScreen& ps);
-    void (*ending_end)(PlayScreen& ps);
-};
-PlayExecutors& play_executors();
-
-// Runs the interpreter on the current line and executes its request. Returns *stepping*:
-// 1 the script goes on, 0 it waits for the player.
-int dispatch(PlayScreen& ps);
-// Executes one request (the executors of every code); returns *stepping*.
-int execute_request(PlayScreen& ps, const DisplayRequest& req);
+// Executes a request of the scene (backgrounds, characters, calendar, clock, chapter title);
+// returns the stepping flag: 1 the script goes on, 0 it waits. Any other code changes nothing and
+// returns 1 (the play module's dispatcher takes the message, caption, choice and ending
+// requests itself).
+int execute_scene_request(PlayScreen& ps, const DisplayRequest& req);
 
 // Character position names ("CHR_LEFT_O" 128, "CHR_LEFT" 176, "CHR_CENTER" 320, "CHR_RIGHT"
 // 464, "CHR_RIGHT_O" 512); any other text is a decimal number.
@@ -59,7 +47,7 @@ void rebuild_viewport_surface(PlayScreen& ps);
 // One frame of the running background transition (the effect step calls it).
 void background_transition_step(PlayScreen& ps);
 
-// The draw steps of kinds 3 and 8.
+// The background and layer steps of the frame.
 void draw_background_step(PlayScreen& ps);
 void draw_layer_step(PlayScreen& ps);
 

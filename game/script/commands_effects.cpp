@@ -33,11 +33,16 @@ void fade_in(PlayScreen& ps, const ParsedLine& line, int wait) {
     ps.overlay_b = 0;
 }
 
-// The fade surface takes a still of the scene (or keeps its colour when the scene module
-// has no snapshot to give).
+// The fade surface takes a still of the scene once the line has run.
 void snapshot_scene(PlayScreen& ps) {
-    if (ScriptServices& svc = script_services(); svc.snapshot_scene_to_fade)
-        svc.snapshot_scene_to_fade(ps);
+    ps.orders.still_to_fade = 1;
+}
+
+void order_snowstorm(PlayScreen& ps, int direction, int speed_factor, int restart) {
+    ps.orders.snowstorm = 1;
+    ps.orders.snowstorm_direction = static_cast<uint8_t>(direction != 0);
+    ps.orders.snowstorm_speed = speed_factor;
+    ps.orders.snowstorm_restart = static_cast<uint8_t>(restart != 0);
 }
 
 void fade_out_start(PlayScreen& ps, const ParsedLine& line) {
@@ -74,19 +79,16 @@ void quake_all(PlayScreen& ps, const ParsedLine& line, int velocity, int width) 
 void snowstorm_preset(PlayScreen& ps, int strength, int direction) {
     EffectSlot& slot = ps.effects[0];
     int restart = !(slot.kind == EFFECT_SNOWSTORM && slot.active);
-    if (ScriptServices& svc = script_services(); svc.set_snowstorm)
-        svc.set_snowstorm(direction, SNOWSTORM_PRESET_SPEED[strength], restart);
+    order_snowstorm(ps, direction, SNOWSTORM_PRESET_SPEED[strength], restart);
     slot.kind = EFFECT_SNOWSTORM;
     slot.level = static_cast<int16_t>(strength);
     slot.p8 = static_cast<int16_t>(direction);
     slot.active = 1;
 }
 
-void start_snow_sets(int first, int count) {
-    ScriptServices& svc = script_services();
-    for (int set = first; set < first + count; ++set) {
-        if (svc.start_snow_set) svc.start_snow_set(set);
-    }
+void start_snow_sets(PlayScreen& ps, int first, int count) {
+    for (int set = first; set < first + count; ++set)
+        ps.orders.snow_sets = static_cast<uint8_t>(ps.orders.snow_sets | 1 << set);
 }
 
 void layered_snow(EffectSlot& slot, int level) {
@@ -120,11 +122,9 @@ uint32_t colour_from_digits(int alpha, int red, int green, int blue) {
 // ---------------------------------------------------------------------------------------
 // Fades
 
+// FADE_IN, FADE_IN_STA: fixed[0] 1 when the script waits for the fade.
 SCRIPT_COMMAND(cmd_fade_in) {
-    fade_in(ps, line, 1);
-}
-SCRIPT_COMMAND(cmd_fade_in_sta) {
-    fade_in(ps, line, 0);
+    fade_in(ps, line, cmd.fixed[0]);
 }
 
 SCRIPT_COMMAND(cmd_fade_out) {
@@ -149,15 +149,10 @@ SCRIPT_COMMAND(cmd_fade_out_sta) {
     }
 }
 
-SCRIPT_COMMAND(cmd_fade_in_wat) {
-    if (ps.fade_in) {
-        ps.fading = 1;
-    } else {
-        ps.stepping = 1;
-    }
-}
-SCRIPT_COMMAND(cmd_fade_out_wat) {
-    if (ps.fade_out) {
+// FADE_IN_WAT, FADE_OUT_WAT: the script waits for the running fade of its direction
+// (fixed[0] 1 for the fade-out), or goes on when there is none.
+SCRIPT_COMMAND(cmd_fade_wait) {
+    if (cmd.fixed[0] ? ps.fade_out : ps.fade_in) {
         ps.fading = 1;
     } else {
         ps.stepping = 1;
@@ -167,16 +162,10 @@ SCRIPT_COMMAND(cmd_fade_out_wat) {
 SCRIPT_COMMAND(cmd_view_sta) {
     view_fade(ps, 0);
 }
-SCRIPT_COMMAND(cmd_view_va) {
-    ps.window_style = 1;
-    view_fade(ps, 1);
-}
-SCRIPT_COMMAND(cmd_view_do) {
-    ps.window_style = 2;
-    view_fade(ps, 1);
-}
-SCRIPT_COMMAND(cmd_view_se) {
-    ps.window_style = 0;
+
+// VIEW_VA, VIEW_DO, VIEW_SE: the window style in fixed[0], then the fade in from black.
+SCRIPT_COMMAND(cmd_view_in) {
+    ps.window_style = cmd.fixed[0];
     view_fade(ps, 1);
 }
 
@@ -230,52 +219,15 @@ SCRIPT_COMMAND(cmd_filt_out) {
 }
 
 // ---------------------------------------------------------------------------------------
-// Quakes: velocity step, width, the slot shaken (-1 for the background)
+// Quakes: fixed[0] the velocity step, fixed[1] the width, fixed[2] the slot shaken (-1 for
+// the background), fixed[3] 1 when only that character shakes
 
-SCRIPT_COMMAND(cmd_qua0) {
-    quake(ps, 4, 15, -1, 0);
+SCRIPT_COMMAND(cmd_quake) {
+    quake(ps, cmd.fixed[0], cmd.fixed[1], cmd.fixed[2], cmd.fixed[3]);
 }
-SCRIPT_COMMAND(cmd_qua1) {
-    quake(ps, 5, 23, -1, 0);
-}
-SCRIPT_COMMAND(cmd_qua2) {
-    quake(ps, 6, 30, -1, 0);
-}
-SCRIPT_COMMAND(cmd_qua0_chr0) {
-    quake(ps, 4, 10, 0, 1);
-}
-SCRIPT_COMMAND(cmd_qua0_chr1) {
-    quake(ps, 4, 10, 1, 1);
-}
-SCRIPT_COMMAND(cmd_qua0_chr2) {
-    quake(ps, 4, 10, 2, 1);
-}
-SCRIPT_COMMAND(cmd_qua1_chr0) {
-    quake(ps, 4, 15, 0, 1);
-}
-SCRIPT_COMMAND(cmd_qua1_chr1) {
-    quake(ps, 4, 15, 1, 1);
-}
-SCRIPT_COMMAND(cmd_qua1_chr2) {
-    quake(ps, 4, 15, 2, 1);
-}
-SCRIPT_COMMAND(cmd_qua2_chr0) {
-    quake(ps, 5, 20, 0, 1);
-}
-SCRIPT_COMMAND(cmd_qua2_chr1) {
-    quake(ps, 5, 20, 1, 1);
-}
-SCRIPT_COMMAND(cmd_qua2_chr2) {
-    quake(ps, 5, 20, 2, 1);
-}
-SCRIPT_COMMAND(cmd_qua0_all) {
-    quake_all(ps, line, 4, 15);
-}
-SCRIPT_COMMAND(cmd_qua1_all) {
-    quake_all(ps, line, 5, 23);
-}
-SCRIPT_COMMAND(cmd_qua2_all) {
-    quake_all(ps, line, 6, 30);
+// QUA..._ALL: the slots named by the line's arguments shake.
+SCRIPT_COMMAND(cmd_quake_all) {
+    quake_all(ps, line, cmd.fixed[0], cmd.fixed[1]);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -295,16 +247,13 @@ SCRIPT_COMMAND(cmd_eff_blink1_sta0) {
     }
 }
 
-SCRIPT_COMMAND(cmd_eff_snow_m_sta) {
-    start_snow_sets(0, 1);
-    layered_snow(ps.effects[0], 0);
-}
-SCRIPT_COMMAND(cmd_eff_snow_s_sta) {
-    start_snow_sets(1, 1);
-    layered_snow(ps.effects[0], 1);
+// EFF_SNOW_M_STA, EFF_SNOW_S_STA: layered snow set fixed[0] in slot 0.
+SCRIPT_COMMAND(cmd_snow) {
+    start_snow_sets(ps, cmd.fixed[0], 1);
+    layered_snow(ps.effects[0], cmd.fixed[0]);
 }
 SCRIPT_COMMAND(cmd_eff_snow_ex_sta) {
-    start_snow_sets(2, 2);
+    start_snow_sets(ps, 2, 2);
     layered_snow(ps.effects[0], 2);
     layered_snow(ps.effects[1], 3);
 }
@@ -312,9 +261,7 @@ SCRIPT_COMMAND(cmd_eff_snow_ex_sta) {
 SCRIPT_COMMAND(cmd_eff_snowstorm_sta0) {
     int direction = line.num(3), count = line.num(4), speed = line.num(5);
     EffectSlot& slot = ps.effects[0];
-    if (ScriptServices& svc = script_services(); svc.set_snowstorm)
-        svc.set_snowstorm(direction != 0, speed == 0 ? SNOWSTORM_DEFAULT_SPEED : speed,
-                          !slot.active);
+    order_snowstorm(ps, direction != 0, speed == 0 ? SNOWSTORM_DEFAULT_SPEED : speed, !slot.active);
     slot.kind = EFFECT_SNOWSTORM;
     slot.level = 4;
     slot.p6 = to16(count);
@@ -323,29 +270,9 @@ SCRIPT_COMMAND(cmd_eff_snowstorm_sta0) {
     slot.active = 1;
 }
 
-SCRIPT_COMMAND(cmd_eff_snowstorm_r0) {
-    snowstorm_preset(ps, 0, 1);
-}
-SCRIPT_COMMAND(cmd_eff_snowstorm_r1) {
-    snowstorm_preset(ps, 1, 1);
-}
-SCRIPT_COMMAND(cmd_eff_snowstorm_r2) {
-    snowstorm_preset(ps, 2, 1);
-}
-SCRIPT_COMMAND(cmd_eff_snowstorm_r3) {
-    snowstorm_preset(ps, 3, 1);
-}
-SCRIPT_COMMAND(cmd_eff_snowstorm_l0) {
-    snowstorm_preset(ps, 0, 0);
-}
-SCRIPT_COMMAND(cmd_eff_snowstorm_l1) {
-    snowstorm_preset(ps, 1, 0);
-}
-SCRIPT_COMMAND(cmd_eff_snowstorm_l2) {
-    snowstorm_preset(ps, 2, 0);
-}
-SCRIPT_COMMAND(cmd_eff_snowstorm_l3) {
-    snowstorm_preset(ps, 3, 0);
+// EFF_SNOWSTORM_R0 ... L3: fixed[0] the strength, fixed[1] the wind (1 right, 0 left).
+SCRIPT_COMMAND(cmd_snowstorm_preset) {
+    snowstorm_preset(ps, cmd.fixed[0], cmd.fixed[1]);
 }
 
 SCRIPT_COMMAND(cmd_eff_par) {
@@ -354,8 +281,7 @@ SCRIPT_COMMAND(cmd_eff_par) {
     EffectSlot& slot = ps.effects[index];
     int count = line.num(6), speed = line.num(7);
     int restart = !(slot.kind == EFFECT_SNOWSTORM && slot.active);
-    if (ScriptServices& svc = script_services(); svc.set_snowstorm)
-        svc.set_snowstorm(slot.p8 != 0, speed == 0 ? SNOWSTORM_DEFAULT_SPEED : speed, restart);
+    order_snowstorm(ps, slot.p8 != 0, speed == 0 ? SNOWSTORM_DEFAULT_SPEED : speed, restart);
     slot.kind = EFFECT_SNOWSTORM;
     slot.level = 4;
     slot.p6 = to16(count);
@@ -363,21 +289,13 @@ SCRIPT_COMMAND(cmd_eff_par) {
     slot.active = 1;
 }
 
-SCRIPT_COMMAND(cmd_eff_qua0) {
-    sway(ps, line, 0);
+// The effect slot in fixed[0]: EFF_QUA_STA/PAR sway it, EFF_STA starts it, EFF_STP stops it.
+SCRIPT_COMMAND(cmd_sway) {
+    sway(ps, line, cmd.fixed[0]);
 }
-SCRIPT_COMMAND(cmd_eff_qua1) {
-    sway(ps, line, 1);
+SCRIPT_COMMAND(cmd_effect_on) {
+    ps.effects[cmd.fixed[0]].active = 1;
 }
-SCRIPT_COMMAND(cmd_eff_sta0) {
-    ps.effects[0].active = 1;
-}
-SCRIPT_COMMAND(cmd_eff_sta1) {
-    ps.effects[1].active = 1;
-}
-SCRIPT_COMMAND(cmd_eff_stp0) {
-    stop_effect(ps, 0);
-}
-SCRIPT_COMMAND(cmd_eff_stp1) {
-    stop_effect(ps, 1);
+SCRIPT_COMMAND(cmd_effect_off) {
+    stop_effect(ps, cmd.fixed[0]);
 }

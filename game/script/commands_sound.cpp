@@ -42,32 +42,16 @@ void reload(PictureSet* set, const char* base) {
 
 } // namespace
 
-SCRIPT_COMMAND(cmd_se_sta0) {
-    sound_effect(ps, line, 0, 128);
+// Effect channel fixed[0]: SE_STA plays (the volume scaled by fixed[1]), SE_STP stops,
+// SE_VOL_STA fades.
+SCRIPT_COMMAND(cmd_se_sta) {
+    sound_effect(ps, line, cmd.fixed[0], cmd.fixed[1]);
 }
-SCRIPT_COMMAND(cmd_se_sta1) {
-    sound_effect(ps, line, 1, 100);
+SCRIPT_COMMAND(cmd_se_stp) {
+    script_services().stop_channel(cmd.fixed[0]);
 }
-SCRIPT_COMMAND(cmd_se_sta2) {
-    sound_effect(ps, line, 2, 128);
-}
-SCRIPT_COMMAND(cmd_se_stp0) {
-    script_services().stop_channel(0);
-}
-SCRIPT_COMMAND(cmd_se_stp1) {
-    script_services().stop_channel(1);
-}
-SCRIPT_COMMAND(cmd_se_stp2) {
-    script_services().stop_channel(2);
-}
-SCRIPT_COMMAND(cmd_se_vol_sta0) {
-    channel_fade(ps, line, 0);
-}
-SCRIPT_COMMAND(cmd_se_vol_sta1) {
-    channel_fade(ps, line, 1);
-}
-SCRIPT_COMMAND(cmd_se_vol_sta2) {
-    channel_fade(ps, line, 2);
+SCRIPT_COMMAND(cmd_se_vol_sta) {
+    channel_fade(ps, line, cmd.fixed[0]);
 }
 
 SCRIPT_COMMAND(cmd_bgm_sta) {

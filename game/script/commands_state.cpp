@@ -123,17 +123,13 @@ SCRIPT_COMMAND(cmd_tips_flg) {
 // ---------------------------------------------------------------------------------------
 // Player controls
 
-SCRIPT_COMMAND(cmd_ena_key) {
-    script_services().set_keys_enabled(1);
+// ENA_KEY, DIS_KEY: fixed[0] 1 enables the keys.
+SCRIPT_COMMAND(cmd_keys) {
+    script_services().set_keys_enabled(cmd.fixed[0]);
 }
-SCRIPT_COMMAND(cmd_dis_key) {
-    script_services().set_keys_enabled(0);
-}
-SCRIPT_COMMAND(cmd_ena_menu) {
-    ps.menu_enabled = 1;
-}
-SCRIPT_COMMAND(cmd_dis_menu) {
-    ps.menu_enabled = 0;
+// ENA_MENU, DIS_MENU: fixed[0] 1 enables the system menu.
+SCRIPT_COMMAND(cmd_menu) {
+    ps.menu_enabled = static_cast<uint8_t>(cmd.fixed[0]);
 }
 SCRIPT_COMMAND(cmd_ena_skip) {
     ps.skip_enabled = 1;
@@ -182,46 +178,27 @@ SCRIPT_COMMAND(cmd_date_set) {
     ps.date_month = static_cast<int16_t>(line.num(1));
     ps.date_day = static_cast<int16_t>(line.num(2));
 }
-SCRIPT_COMMAND(cmd_calen_dsp) {
-    all_args(line, req, REQ_CALENDAR, 2);
-}
-SCRIPT_COMMAND(cmd_time_dsp) {
-    all_args(line, req, REQ_CLOCK, 2);
-}
-SCRIPT_COMMAND(cmd_title_dsp) {
-    req.code = REQ_TITLE;
-}
 
 // ---------------------------------------------------------------------------------------
 // Backgrounds
 
-SCRIPT_COMMAND(cmd_bg_dsp) {
-    background_with_length(line, req, REQ_BG_DSP);
+// A request with the line's arguments in order: fixed[0] the code, fixed[1] how many.
+SCRIPT_COMMAND(cmd_all_args) {
+    all_args(line, req, cmd.fixed[0], cmd.fixed[1]);
 }
-SCRIPT_COMMAND(cmd_bg_dspex) {
-    all_args(line, req, REQ_BG_DSPEX, 7);
-}
-SCRIPT_COMMAND(cmd_bg_dsp_pan_l) {
-    background_with_length(line, req, REQ_BG_PAN_L);
-}
-SCRIPT_COMMAND(cmd_bg_dsp_pan_r) {
-    background_with_length(line, req, REQ_BG_PAN_R);
-}
-SCRIPT_COMMAND(cmd_scr_dsp) {
-    all_args(line, req, REQ_SCR_DSP, 4);
-}
-SCRIPT_COMMAND(cmd_scr_dspw) {
-    all_args(line, req, REQ_SCR_DSPW, 6);
+// BG_DSP, BG_DSP_PAN_L, BG_DSP_PAN_R: fixed[0] the code.
+SCRIPT_COMMAND(cmd_background) {
+    background_with_length(line, req, cmd.fixed[0]);
 }
 
 SCRIPT_COMMAND(cmd_bg_uv_init) {
-    DrawStep& step = background_step(ps);
+    BackgroundView& step = background_view(ps);
     step.total_steps = script_steps(line.num(1));
     step.current_step = 1;
     set_flag("LR_M14", 0);
 }
 SCRIPT_COMMAND(cmd_bg_uv_set) {
-    DrawStep& step = background_step(ps);
+    BackgroundView& step = background_view(ps);
     ps.viewport_move_set = 1;
     int x = line.num(1);
     if (line.arg(4)) {
@@ -253,55 +230,24 @@ SCRIPT_COMMAND(cmd_bg_uv_go) {
 // ---------------------------------------------------------------------------------------
 // Characters
 
-SCRIPT_COMMAND(cmd_chr_dsp0) {
-    one_character(ps, line, req, 0);
+// The character commands name their slots in fixed[0 ...].
+SCRIPT_COMMAND(cmd_chr_one) {
+    one_character(ps, line, req, cmd.fixed[0]);
 }
-SCRIPT_COMMAND(cmd_chr_dsp1) {
-    one_character(ps, line, req, 1);
+SCRIPT_COMMAND(cmd_chr_two) {
+    two_characters(ps, line, req, cmd.fixed[0], cmd.fixed[1]);
 }
-SCRIPT_COMMAND(cmd_chr_dsp2) {
-    one_character(ps, line, req, 2);
+SCRIPT_COMMAND(cmd_chr_three) {
+    three_characters(ps, line, req, {cmd.fixed[0], cmd.fixed[1], cmd.fixed[2]});
 }
-SCRIPT_COMMAND(cmd_chr_dspw01) {
-    two_characters(ps, line, req, 0, 1);
+SCRIPT_COMMAND(cmd_chr_uv_set) {
+    target_position(line, req, cmd.fixed[0]);
 }
-SCRIPT_COMMAND(cmd_chr_dspw12) {
-    two_characters(ps, line, req, 1, 2);
+SCRIPT_COMMAND(cmd_chr_uv_scl) {
+    target_size(line, req, cmd.fixed[0]);
 }
-SCRIPT_COMMAND(cmd_chr_dspt) {
-    three_characters(ps, line, req, {0, 1, 2});
-}
-SCRIPT_COMMAND(cmd_chr_dspt021) {
-    three_characters(ps, line, req, {0, 2, 1});
-}
-
-SCRIPT_COMMAND(cmd_chr0_uv_set) {
-    target_position(line, req, 0);
-}
-SCRIPT_COMMAND(cmd_chr1_uv_set) {
-    target_position(line, req, 1);
-}
-SCRIPT_COMMAND(cmd_chr2_uv_set) {
-    target_position(line, req, 2);
-}
-SCRIPT_COMMAND(cmd_chr0_uv_scl) {
-    target_size(line, req, 0);
-}
-SCRIPT_COMMAND(cmd_chr1_uv_scl) {
-    target_size(line, req, 1);
-}
-SCRIPT_COMMAND(cmd_chr2_uv_scl) {
-    target_size(line, req, 2);
-}
-
-SCRIPT_COMMAND(cmd_chr_pos0) {
-    place_character(ps, line, 0);
-}
-SCRIPT_COMMAND(cmd_chr_pos1) {
-    place_character(ps, line, 1);
-}
-SCRIPT_COMMAND(cmd_chr_pos2) {
-    place_character(ps, line, 2);
+SCRIPT_COMMAND(cmd_chr_pos) {
+    place_character(ps, line, cmd.fixed[0]);
 }
 
 SCRIPT_COMMAND(cmd_chr_sclc_auto) {
@@ -331,24 +277,7 @@ SCRIPT_COMMAND(cmd_chr_pri) {
     ps.layer_order[2] = static_cast<int16_t>(a);
 }
 
-SCRIPT_COMMAND(cmd_chr_ers0) {
-    hide(ps, 0);
-}
-SCRIPT_COMMAND(cmd_chr_ers1) {
-    hide(ps, 1);
-}
-SCRIPT_COMMAND(cmd_chr_ers2) {
-    hide(ps, 2);
-}
-SCRIPT_COMMAND(cmd_chr_ersw01) {
-    hide(ps, 0, 1);
-}
-SCRIPT_COMMAND(cmd_chr_ersw02) {
-    hide(ps, 0, 2);
-}
-SCRIPT_COMMAND(cmd_chr_ersw12) {
-    hide(ps, 1, 2);
-}
-SCRIPT_COMMAND(cmd_chr_erst) {
-    hide(ps, 0, 1, 2);
+// CHR_ERS...: the slots hidden in fixed[0 ... 2], -1 for none.
+SCRIPT_COMMAND(cmd_chr_ers) {
+    hide(ps, cmd.fixed[0], cmd.fixed[1], cmd.fixed[2]);
 }

@@ -66,7 +66,7 @@ void seek_step(PlayScreen& ps, const ParsedLine& line) {
     }
     DisplayRequest unused;
     if (std::strcmp(line.word(), "TITLE_SET") == 0) {
-        cmd_title_set(ps, line, unused);
+        cmd_title_set(ps, line, unused, *find_command("TITLE_SET"));
     } else if (std::strcmp(line.word(), "END") == 0) {
         // The search wraps once: from the jump to the end, then the whole file again.
         if (++ps.seek_wraps >= 2) {
@@ -87,7 +87,7 @@ void seek_step(PlayScreen& ps, const ParsedLine& line) {
 
 void execute_message(PlayScreen& ps, const ParsedLine& line, DisplayRequest& req) {
     if (line.count >= 3) {
-        copy_big5(speaker_name(), SPEAKER_NAME_SIZE, line.tokens[1]);
+        copy_big5(ps.speaker_name, SPEAKER_NAME_SIZE, line.tokens[1]);
         ps.name_changed = 1;
         req.code = REQ_MESSAGE;
         req.a[0] = line.tokens[2];
@@ -123,7 +123,7 @@ int next_random() {
 }
 
 void return_from_end_text(PlayScreen& ps) {
-    EndTextReturn point = end_text_return();
+    EndTextReturn point = ps.end_text_return;
     point.script_path[SCRIPT_PATH_SIZE - 1] = '\0';
     if (!open_script(ps, point.script_path)) {
         script_services().set_keys_enabled(1);
@@ -178,7 +178,7 @@ DisplayRequest execute_line(PlayScreen& ps) {
     if (line.message) {
         execute_message(ps, line, req);
     } else if (const ScriptCommand* command = find_command(line.word())) {
-        command->handler(ps, line, req);
+        command->handler(ps, line, req, *command);
     }
     --ps.execute_depth;
     if (req.code != REQ_NONE) trace_request(req);
@@ -191,23 +191,35 @@ DisplayRequest execute_line(PlayScreen& ps) {
 SCRIPT_COMMAND(cmd_goto) {
     jump_to(ps, arg_text(line, 1));
 }
-SCRIPT_COMMAND(cmd_if_small) {
-    jump_if(ps, get_flag(arg_text(line, 1)) < line.num(2), line, 3);
-}
-SCRIPT_COMMAND(cmd_if_large) {
-    jump_if(ps, get_flag(arg_text(line, 1)) > line.num(2), line, 3);
-}
-SCRIPT_COMMAND(cmd_if_eq) {
-    jump_if(ps, get_flag(arg_text(line, 1)) == line.num(2), line, 3);
-}
-SCRIPT_COMMAND(cmd_if_not) {
-    jump_if(ps, get_flag(arg_text(line, 1)) != line.num(2), line, 3);
-}
-SCRIPT_COMMAND(cmd_if_zero) {
-    jump_if(ps, get_flag(arg_text(line, 1)) == 0, line, 2);
-}
-SCRIPT_COMMAND(cmd_if_notzero) {
-    jump_if(ps, get_flag(arg_text(line, 1)) != 0, line, 2);
+
+// IF_...: fixed[0] is the comparison of the value with argument 2 (or with 0), fixed[1] the
+// argument that names the label.
+SCRIPT_COMMAND(cmd_if) {
+    const int32_t value = get_flag(arg_text(line, 1));
+    bool condition = false;
+    switch (cmd.fixed[0]) {
+    case IF_BELOW:
+        condition = value < line.num(2);
+        break;
+    case IF_ABOVE:
+        condition = value > line.num(2);
+        break;
+    case IF_EQUAL:
+        condition = value == line.num(2);
+        break;
+    case IF_UNEQUAL:
+        condition = value != line.num(2);
+        break;
+    case IF_IS_ZERO:
+        condition = value == 0;
+        break;
+    case IF_NOT_ZERO:
+        condition = value != 0;
+        break;
+    default:
+        break;
+    }
+    jump_if(ps, condition, line, cmd.fixed[1]);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -231,18 +243,12 @@ SCRIPT_COMMAND(cmd_rrnd) {
     int value = next_random();
     set_flag(arg_text(line, 1), n > 0 ? value % n : 0);
 }
-SCRIPT_COMMAND(cmd_vamere_up) {
-    change_register("LR_VAMERE", line, 1);
+// VAMERE_UP, VAMERE_DOWN, EZA_UP, EZA_DOWN: fixed[0] the register, fixed[1] the sign.
+SCRIPT_COMMAND(cmd_change_register) {
+    static const char* const names[] = {"LR_VAMERE", "LR_EZA"};
+    change_register(names[cmd.fixed[0] != 0], line, cmd.fixed[1]);
 }
-SCRIPT_COMMAND(cmd_vamere_down) {
-    change_register("LR_VAMERE", line, -1);
-}
-SCRIPT_COMMAND(cmd_eza_up) {
-    change_register("LR_EZA", line, 1);
-}
-SCRIPT_COMMAND(cmd_eza_down) {
-    change_register("LR_EZA", line, -1);
-}
+
 SCRIPT_COMMAND(cmd_dormek_ep) {
     get_flag("LR_DORMEK_EP");
     int32_t& slot = last_lookup_value();
@@ -365,9 +371,16 @@ SCRIPT_COMMAND(cmd_end) {
 SCRIPT_COMMAND(cmd_end_txt) {
     // The end text has no end text of its own: its return point must stay the story's.
     if (std::strcmp(ps.script_path, END_TEXT_PATH) == 0) return;
+    // The state is captured first, at the story's position: the dispatcher does that and
+    // then starts the end text.
+    ps.orders.end_text = 1;
+}
+
+void start_end_text(PlayScreen& ps) {
+    ps.orders.end_text = 0;
+    if (std::strcmp(ps.script_path, END_TEXT_PATH) == 0) return;
     ScriptServices& svc = script_services();
-    if (svc.capture_state) svc.capture_state(ps);
-    EndTextReturn& point = end_text_return();
+    EndTextReturn& point = ps.end_text_return;
     std::memcpy(point.script_path, ps.script_path, sizeof(point.script_path));
     point.line_count = ps.save_point_set ? ps.save_point_line : ps.line_number;
     if (!open_script(ps, END_TEXT_PATH)) {
@@ -384,18 +397,17 @@ SCRIPT_COMMAND(cmd_end_txt) {
     svc.set_keys_enabled(0);
 }
 
+// A request of its own and nothing else (OVL_INIT, OVL_EXIT, TITLE_DSP): fixed[0] the code.
+SCRIPT_COMMAND(cmd_request) {
+    req.code = cmd.fixed[0];
+}
+
 SCRIPT_COMMAND(cmd_set_savpnt) {
     ps.save_point_set = 1;
     ps.save_point_line = ps.line_number - 1;
 }
 SCRIPT_COMMAND(cmd_clr_savpnt) {
     ps.save_point_set = 0;
-}
-SCRIPT_COMMAND(cmd_ovl_init) {
-    req.code = REQ_ENDING_START;
-}
-SCRIPT_COMMAND(cmd_ovl_exit) {
-    req.code = REQ_ENDING_END;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -53,6 +53,11 @@ struct DisplayRequest {
 // play loop, the choice executor once for each SELDT line, and SWITCH for its CASE line.
 DisplayRequest execute_line(PlayScreen& ps);
 
+// The end text after END_TXT (once the state capture has seen the story's position): the
+// return point is the line after END_TXT (or the save point), the script becomes
+// "data\\End_txt.txt", auto and skip mode stop, the keys are disabled until it ends.
+void start_end_text(PlayScreen& ps);
+
 // Starts a search for the label (trimmed by the label rule): seeking = 1. A label missing
 // from the file stops the search after one full wrap with "Label not found: %s" and the
 // play screen returns to the title.

@@ -45,16 +45,6 @@ void start_quake(PlayScreen& ps, int velocity, int width, int shake0, int shake1
     q.wait = 1;
 }
 
-char* speaker_name() {
-    static char name[SPEAKER_NAME_SIZE];
-    return name;
-}
-
-EndTextReturn& end_text_return() {
-    static EndTextReturn point = {};
-    return point;
-}
-
 uint32_t fade_colour_of(const char* name) {
     if (name == nullptr) return 0xFF000000;
     if (std::strcmp(name, "FADE_WHITE") == 0) return 0xFFFFFFFF;

@@ -1,11 +1,11 @@
-// The play screen's record: everything the script, the scene and the play loop share while
-// one story is being read. One instance lives for one call of `run play screen`; the
-// interpreter, the scene executors, the effects and the message window all work on it.
+// The play screen's records: the script cursor, the choice in progress, the scene, the
+// message window and the play modes, and the PlayScreen made of them, which lives for one
+// call of `run play screen`.
 //
 // Start values are the member initialisers: a default-constructed PlayScreen is the record
 // as set-up leaves it before the first script line is read. The surfaces and pictures are
-// owned by the scene module, which creates them at set-up and frees them at tear-down;
-// the record only holds them.
+// created by the scene and play modules at set-up and freed at tear-down; the records only
+// hold them.
 #pragma once
 
 #include <cstdint>
@@ -17,28 +17,16 @@
 #include "game/script/script_line.h" // SCRIPT_LINE_SIZE
 #include "newlib/graph.h"
 
-constexpr int SCRIPT_PATH_SIZE = 64;  // 63 bytes and the NUL
-constexpr int SCRIPT_LABEL_SIZE = 64;
 constexpr int CHOICE_MAX = 4;          // lines of one choice point
 constexpr int CHOICE_ENTRY_SIZE = 128; // text, and the choice line number in the last byte
 constexpr int LAYER_COUNT = 3;
 constexpr int EFFECT_SLOT_COUNT = 2;
-constexpr int DRAW_STEP_MAX = 5;
 constexpr int SPEAKER_NAME_SIZE = 64;
 
-// Draw step kinds, in the order set-up builds the list.
-enum DrawStepKind : int32_t {
-    DRAW_BACKGROUND = 3,
-    DRAW_LAYERS = 8,
-    DRAW_EFFECTS = 15,
-    DRAW_MESSAGE = 17,
-    DRAW_CHOICE = 18,
-};
-
-// One step of the per-frame drawing pipeline. Only the background step uses the viewport
-// and transition fields; the others carry their kind alone.
-struct DrawStep {
-    int32_t kind = DRAW_BACKGROUND;
+// The background's viewport (0, 0, 800, 600 shows the whole screen's worth) and the
+// running transition toward a target viewport. A saved game keeps it after the kind of the
+// background draw step (3).
+struct BackgroundView {
     int32_t view_x = 0, view_y = 0, view_w = 800, view_h = 600;
     int32_t target_x = 0, target_y = 0, target_w = 800, target_h = 600;
     int32_t total_steps = 0;
@@ -62,6 +50,18 @@ struct SceneLayer {
     char name[64] = {}; // lower case; "ev..." names are event pictures
     PictureSet picture;
     Surface surfaces[5];
+};
+
+// What a draw or effect step saw run out while the script was held by it. The step only
+// reports it; the frame reads the script's next line once for each reported end before the
+// next step draws, so that a frame never moves the script from inside a drawing function.
+enum FinishedEvent : uint8_t {
+    FINISHED_FADE_IN = 1,     // a fade-in the script was waiting for
+    FINISHED_FADE_OUT = 2,    // a fade-out the script was waiting for
+    FINISHED_TRANSITION = 4,  // a background transition
+    FINISHED_QUAKE = 8,       // a screen quake
+    FINISHED_REVEAL = 16,     // the reveal of the last message line, the script stepping
+    FINISHED_WINDOW_OFF = 32, // the message window has closed
 };
 
 // An effect slot (veil, layered snow, snowstorm or sway).
@@ -131,165 +131,205 @@ struct LogEntry {
     uint32_t colour = 0xFFFFFF;
 };
 
-struct PlayScreen {
-    // --- script position
+// ---------------------------------------------------------------------------------------
+// The records of the play screen, one per part of it. In each record the fields a saved game
+// keeps come first, under "saved:"; the rest is rebuilt at set-up, by the restore or on the
+// next frame.
+
+// Where the story goes on after the end text: the script path and the lines to skip.
+struct EndTextReturn {
+    char script_path[SCRIPT_PATH_SIZE] = {};
+    int32_t line_count = 0;
+};
+
+// What a script line asks of the scene besides its display request. The interpreter only
+// writes the order down; the dispatcher has the scene carry it out as soon as the line has
+// run (and the choice executor after each of its lines), then clears it.
+struct SceneOrders {
+    uint8_t still_to_fade = 0; // FADE_OUT without a colour: the fade starts from a scene still
+    uint8_t snowstorm = 0;     // set the snowstorm's wind and speed:
+    uint8_t snowstorm_direction = 0; // 1 right, 0 left
+    int32_t snowstorm_speed = 0;     // speed factor
+    uint8_t snowstorm_restart = 0;   // the flakes are scattered anew
+    uint8_t snow_sets = 0;           // bit k: layered-snow set k starts
+    uint8_t end_text = 0;            // END_TXT: capture the state, then start the end text
+};
+
+// The script's position and the interpreter's own state.
+struct ScriptCursor {
+    // --- saved: script path, resume line (the line number, or the save point's line),
+    // save point, and the values kept in the replaced flag words
+    char script_path[SCRIPT_PATH_SIZE] = {};
+    int32_t line_number = 0;
+    uint8_t save_point_set = 0;
+    int32_t save_point_line = 0;
+    uint16_t choice_table_cursor = 0;
+    uint8_t continued_script = 0;
+    int32_t previous_line_count = 0;
+
+    // --- the lines in hand and the label search
     char current_line[SCRIPT_LINE_SIZE + 1] = {};
     char read_buffer[SCRIPT_LINE_SIZE + 1] = {};
-    char choice_lines[CHOICE_MAX][SCRIPT_LINE_SIZE + 1] = {};
     char seek_label[SCRIPT_LABEL_SIZE] = {};
-    char script_path[SCRIPT_PATH_SIZE] = {};
     FileHandle script_reader;
-    int32_t line_number = 0;
     uint8_t script_at_end = 0; // the last read found the end of the file (or no open file)
-    int16_t seek_wraps = 0;    // END lines passed by the running label search
-
-    // --- values of the play loop and the message window
-    int16_t window_style = 1;
-    int16_t date_month = 0, date_day = 0;
-    int16_t choice_cursor = -1;
-    int16_t choice_count = 0;
-    int32_t choice_width = 0;
-    int32_t wait_duration = 0;
-    int32_t auto_advance_request = 0;
-    int16_t selected_keyword = -1;
-    int16_t icon_fade_counter = 0;
-    int16_t icon_counter = 0;
-    int16_t row_counter = 1;
-    int16_t open_close_step = 6; // 0 fully open, 6 closed
-    uint32_t text_colour = 0xFFFFFF;
-    int32_t reveal_position = 0;
-
-    // --- mode flags (each 0 or 1)
-    uint8_t stepping = 1;
-    uint8_t choice_shown = 0;
     uint8_t seeking = 0;
-    uint8_t leaving = 0;
+    int16_t seek_wraps = 0;        // END lines passed by the running label search
+    int16_t execute_depth = 0;     // nesting of execute_line (SWITCH runs its CASE line)
+    EndTextReturn end_text_return; // written when END_TXT starts the end text
+    SceneOrders orders;
+
+    // --- the running timed wait (WAIT, WAIT2, TIMER_WAT) and the TIMER_WAT mark
     uint8_t waiting = 0;
     uint8_t wait_keeps_message = 0;
-    uint8_t clear_message_next = 1;
-    uint8_t background_transition = 0;
-    uint8_t window_closing = 0;
-    uint8_t window_open = 0;
-    uint8_t full_screen_text = 0;
+    int32_t wait_duration = 0;
+    uint32_t wait_start = 0;
+    int16_t timer_minutes = 0, timer_seconds = 0, timer_sixtieths = 0;
+};
+
+// The choice in progress (SELECT, its SELDT lines, the SWITCH after it).
+struct ChoiceState {
+    // --- saved: cursor, count, width, the shown flag and the rows
+    int16_t choice_cursor = -1; // highlighted row; after the choice, the chosen number
+    int16_t choice_count = 0;
+    int32_t choice_width = 0;
+    uint8_t choice_shown = 0;
+    char choice_entries[CHOICE_MAX][CHOICE_ENTRY_SIZE] = {};
+
+    int32_t row_count = 0;
+    int16_t choice_list[CHOICE_MAX] = {}; // entry numbers of the shown rows, in order
+    int16_t choice_list_count = 0;
+    char choice_lines[CHOICE_MAX][SCRIPT_LINE_SIZE + 1] = {};
+    int32_t auto_advance_request = 0;
+    Surface choice_bar_surface;
+    PictureSet sel_bar_picture; // "interface\\mes\\sel_bar"
+};
+
+// The scene behind the message window: background and viewport, layers, fades, filter,
+// effect slots, quake, picture movie, calendar, clock and chapter title, and the music.
+struct SceneState {
+    // --- saved: background, viewport, layers (each up to its name), overlays, fades,
+    // effect slots, quake, clock, date and music
+    char background_path[SCRIPT_PATH_SIZE] = {}; // "interface\\bg\\bg_a01ar"
+    BackgroundView background_view;
+    SceneLayer layers[LAYER_COUNT];
+    int16_t layer_order[LAYER_COUNT] = {2, 1, 0}; // back to front
+    uint32_t filter_colour = 0;
+    uint8_t overlay_a = 0; // the filter is on
+    uint32_t fade_colour = 0xFF000000;
+    uint8_t overlay_b = 0; // the fade surface covers everything
     uint8_t fade_in = 0;
     uint8_t fade_out = 0;
-    uint8_t fading = 0;
-    uint8_t scene_dirty = 1;
-    uint8_t calendar_running = 0;
-    uint8_t menu_enabled = 1;
-    uint8_t menu_requested = 0;
+    EffectSlot effects[EFFECT_SLOT_COUNT];
+    QuakeState quake;
+    uint8_t clock_on = 0;
+    int16_t clock_hour = 0, clock_minute = 0;
+    int16_t clock_counter = 0;
+    int16_t date_month = 0, date_day = 0;
+    char music_name[64] = {};
+    int16_t music_volume = 0;
+    uint8_t music_playing = 0;
+
+    // --- tint, fades and transitions in progress
+    uint8_t tint_active = 0;
+    uint32_t tint_colour = 0;
+    int16_t fade_counter = 0;
+    int16_t fade_length = 0;
+    uint8_t fading = 0;            // the script waits for the fade
+    int16_t flash_hold = 0;        // ms
+    int16_t flash_back_length = 0; // steps
     uint8_t white_fade_after_wait = 0;
-    uint8_t calendar_hold = 0;
-    uint8_t window_shown = 1;
-    uint8_t keyword_mode = 0;
-    uint8_t fast_forward = 0;
-    uint8_t name_changed = 1;
-    uint8_t autosave_pending = 0;
-    uint8_t text_revealing = 0;
-    uint8_t line_already_read = 0;
-    uint8_t skip_enabled = 1;
-    uint8_t auto_mode = 0;
-    uint8_t skip_mode = 0;
-    uint8_t mode_key_latch = 1;
+    uint8_t restoring = 0; // a loaded game is being faded in
+    uint8_t scene_dirty = 1;
+    uint8_t background_transition = 0;
     uint8_t pan_pending = 0;       // a panned background change waits for the window
     uint8_t viewport_move_set = 0; // the transition moves the viewport to its target
-    uint8_t restoring = 0;         // a loaded game is being faded in
-    uint8_t caption = 0;           // the message window shows a SYS_WIND caption
-    uint8_t name_plate_shown = 0;
-
-    // --- times (tick clock, ms)
-    uint32_t time_last_advance = 0;
-    uint32_t wait_start = 0;
-    uint32_t time_last_present = 0;
-    uint32_t play_time_start = 0;
-    uint32_t step_time = 0;       // last step of the background transition
-    uint32_t open_close_time = 0; // last step of the window's open/close animation
-    uint32_t reveal_step_time = 0;
+    uint32_t step_time = 0;        // last step of the background transition
+    int16_t scroll_x = 0, scroll_y = 0;
+    uint8_t picture_movie = 0;
+    int16_t movie_frame = 0;
     uint32_t movie_start_time = 0;
+    uint8_t calendar_running = 0;
+    uint8_t calendar_hold = 0;
+    uint8_t calendar_stage1 = 0, calendar_stage2 = 0;
+    uint8_t title_on = 0;
+    int16_t title_counter = 0;
 
-    // --- surfaces and pictures (created and freed by the scene and play modules; an
-    // empty surface or set is one that has not been made)
+    // --- surfaces and pictures (made at set-up, freed at tear-down; an empty surface or
+    // set is one that has not been made)
     Surface scene_surface;
     Surface viewport_surface;
     Surface fade_surface;   // 800 x 600
     Surface filter_surface; // 800 x 600
     Surface effect_surface; // 800 x 600
-    Surface choice_bar_surface;
     PictureSet background_picture;
     PictureSet movie_picture;
-    PictureSet white_picture;     // "interface\\bg\\bg_white"
-    PictureSet sel_bar_picture;   // "interface\\mes\\sel_bar"
-    PictureSet auto_icon_picture; // "interface\\game\\auto_icon"
-    // play screen: the path of the background shown ("interface\\bg\\bg_a01ar"), which a
-    // saved game keeps.
-    char background_path[SCRIPT_PATH_SIZE] = {};
-    uint8_t tint_active = 0;
-    uint32_t tint_colour = 0;
+    PictureSet white_picture; // "interface\\bg\\bg_white"
+};
 
-    // --- scene layers
-    SceneLayer layers[LAYER_COUNT];
-    int16_t layer_order[LAYER_COUNT] = {2, 1, 0}; // back to front
-
-    // --- fades, filters, effects, quake, picture movie
-    int16_t fade_counter = 0;
-    int16_t fade_length = 0;
-    uint32_t fade_colour = 0xFF000000;
-    uint8_t overlay_b = 0;         // the fade surface covers everything
-    int16_t flash_hold = 0;        // ms
-    int16_t flash_back_length = 0; // steps
-    uint32_t filter_colour = 0;
-    uint8_t overlay_a = 0; // the filter is on
-    EffectSlot effects[EFFECT_SLOT_COUNT];
-    int16_t scroll_x = 0, scroll_y = 0;
-    QuakeState quake;
-    uint8_t picture_movie = 0;
-    int16_t movie_frame = 0;
-
-    // --- calendar, clock and chapter title
-    uint8_t calendar_stage1 = 0, calendar_stage2 = 0;
-    uint8_t clock_on = 0;
-    int16_t clock_counter = 0;
-    int16_t clock_hour = 0, clock_minute = 0;
-    uint8_t title_on = 0;
-    int16_t title_counter = 0;
-
-    // --- interpreter state
-    int16_t timer_minutes = 0, timer_seconds = 0, timer_sixtieths = 0;
-    uint8_t save_point_set = 0;
-    int32_t save_point_line = 0;
-    uint8_t continued_script = 0;
-    int32_t previous_line_count = 0;
-    uint16_t choice_table_cursor = 0;
-    int16_t execute_depth = 0; // nesting of execute_line (SWITCH runs its CASE line)
-
-    // --- music (the piece the script started, restored with a saved game)
-    char music_name[64] = {};
-    int16_t music_volume = 0;
-    uint8_t music_playing = 0;
-
-    // --- choices
-    int32_t row_count = 0;
-    char choice_entries[CHOICE_MAX][CHOICE_ENTRY_SIZE] = {};
-    int16_t choice_list[CHOICE_MAX] = {}; // entry numbers of the shown rows, in order
-    int16_t choice_list_count = 0;
-
-    // --- lists
-    DrawStep draw_steps[DRAW_STEP_MAX] = {
-        {DRAW_BACKGROUND}, {DRAW_LAYERS}, {DRAW_EFFECTS}, {DRAW_MESSAGE}, {DRAW_CHOICE}};
-    int draw_step_count = DRAW_STEP_MAX;
+// The message window: its lines, keywords, speaker name, reveal and log.
+struct MessageWindow {
+    // --- saved: speaker name, style, the clear-next and full-screen flags, and the first
+    // four lines with their keyword spots
+    char speaker_name[SPEAKER_NAME_SIZE] = {}; // shown with the next message
+    int16_t window_style = 1;
+    uint8_t clear_message_next = 1;
+    uint8_t full_screen_text = 0;
     std::list<MessageLine> message_lines;
     std::vector<KeywordSpot*> keyword_spots;
-    std::deque<LogEntry> message_log;
 
+    // --- the window's animation and reveal
+    uint8_t name_changed = 1;
+    uint8_t name_plate_shown = 0;
+    uint8_t window_closing = 0;
+    uint8_t window_open = 0;
+    uint8_t caption = 0; // the window shows a SYS_WIND caption
+    uint8_t text_revealing = 0;
+    uint8_t line_already_read = 0;
+    uint8_t keyword_mode = 0;
+    int16_t selected_keyword = -1;
+    int16_t row_counter = 1;
+    int16_t open_close_step = 6; // 0 fully open, 6 closed
+    uint32_t open_close_time = 0;
+    uint32_t text_colour = 0xFFFFFF;
+    int32_t reveal_position = 0;
+    uint32_t reveal_step_time = 0;
+    uint32_t time_last_advance = 0;
+    std::deque<LogEntry> message_log; // for the log viewer; not saved
+};
+
+// The player's modes and the play loop's own flags (none of them saved; the play time
+// since play_time_start is added to the saved total by the state capture).
+struct PlayModes {
+    uint8_t stepping = 1;
+    uint8_t leaving = 0;
+    uint8_t auto_mode = 0;
+    uint8_t skip_mode = 0;
+    uint8_t fast_forward = 0;
+    uint8_t mode_key_latch = 1;
+    uint8_t window_shown = 1;
+    uint8_t menu_enabled = 1;
+    uint8_t skip_enabled = 1;
+    uint8_t menu_requested = 0;
+    uint8_t autosave_pending = 0;
+    uint8_t finished = 0; // FinishedEvent bits reported by the step being drawn
+    int16_t icon_fade_counter = 0;
+    int16_t icon_counter = 0;
+    uint32_t time_last_present = 0;
+    uint32_t play_time_start = 0;
+    PictureSet auto_icon_picture; // "interface\\game\\auto_icon"
+};
+
+// The play screen: one instance lives for one call of `run play screen`.
+struct PlayScreen : ScriptCursor, ChoiceState, SceneState, MessageWindow, PlayModes {
     PlayScreen();
     PlayScreen(const PlayScreen&) = delete;
     PlayScreen& operator=(const PlayScreen&) = delete;
     ~PlayScreen();
 };
 
-// The background step (the first draw step), which holds the viewport and the transition.
-inline DrawStep& background_step(PlayScreen& ps) {
-    return ps.draw_steps[0];
+inline BackgroundView& background_view(PlayScreen& ps) {
+    return ps.background_view;
 }
 
 // Empties the message window's lines and the keyword spots that point into them.
@@ -309,15 +349,5 @@ void start_quake(PlayScreen& ps, int velocity, int width, int shake0, int shake1
 uint32_t fade_colour_of(const char* name);
 void set_fade_colour(PlayScreen& ps, const char* name);
 void set_fade_colour_value(PlayScreen& ps, uint32_t colour);
-
-// The process-wide speaker name shown with the next message (63 bytes and the NUL).
-char* speaker_name();
-
-// Where the story goes on after the end text: the script path and the lines to skip.
-struct EndTextReturn {
-    char script_path[SCRIPT_PATH_SIZE];
-    int32_t line_count;
-};
-EndTextReturn& end_text_return();
 
 constexpr const char* END_TEXT_PATH = "data\\End_txt.txt";

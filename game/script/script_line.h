@@ -12,6 +12,8 @@
 constexpr int SCRIPT_LINE_SIZE = 256; // bytes a script line may hold, without the NUL
 constexpr int TOKEN_MAX = 16;         // the command word and up to 15 arguments
 constexpr int CLEAN_TOKEN_MAX = 127;  // bytes of a cleaned token
+constexpr int SCRIPT_PATH_SIZE = 64;  // a script path: 63 bytes and the NUL
+constexpr int SCRIPT_LABEL_SIZE = 64; // a label sought by a jump
 
 struct ParsedLine {
     int count = 0; // tokens taken, 0 for a line of delimiters only

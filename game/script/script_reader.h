@@ -19,6 +19,6 @@ int open_script(PlayScreen& ps, const char* path);
 // line for ever.
 void read_next_line(PlayScreen& ps);
 
-// After every line read: line number + 1; with *clear message next* the message lines are
+// After every line read: line number + 1; with clear_message_next set the message lines are
 // dropped; the read buffer is cut at its first "//".
 void post_read_step(PlayScreen& ps);

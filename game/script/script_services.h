@@ -1,17 +1,15 @@
 // Everything the interpreter asks of other modules, as one table of functions.
 //
-// Downward services (clock, sound, music, movies, message boxes, the input state) are
-// bound to the engine at start-up by default. Upward services belong to the scene module,
-// which sits above the script: it registers them when it starts (scene snapshots, the
-// process-wide snow state, the state capture). An upward entry left null is skipped; the
-// state that the command sets in PlayScreen is set either way.
+// Every entry is an engine service below the script (clock, sound, music, movies, message
+// boxes, the input state, the content marks, picture loading), bound at start-up. What a
+// command asks of the scene above it is written into the play screen's scene orders
+// instead (play_screen.h).
 //
 // Tests replace entries to watch what a command asks for.
 #pragma once
 
 #include <cstdint>
 
-struct PlayScreen;
 struct PictureSet;
 
 struct ScriptServices {
@@ -35,21 +33,9 @@ struct ScriptServices {
     // Picture sets loaded for a command (all pictures of the base) and freed again.
     void (*load_pictures)(PictureSet* set, const char* base);
     void (*free_pictures)(PictureSet* set);
-
-    // --- scene module (may be null)
-    // Copies the scene as drawn (background, shown slots, the filter when it is on) into
-    // the fade surface, so that the next scene change dissolves from it.
-    void (*snapshot_scene_to_fade)(PlayScreen& ps);
-    // The process-wide snowstorm: wind direction (1 right, 0 left), speed factor, and
-    // whether its flakes are scattered anew.
-    void (*set_snowstorm)(int direction, int speed_factor, int restart_flakes);
-    // Starts one of the four layered-snow sets (0 ... 3).
-    void (*start_snow_set)(int set);
-    // The state capture into the current save record (END_TXT).
-    void (*capture_state)(PlayScreen& ps);
 };
 
-// The table in use. Starts bound to the engine with the scene entries null.
+// The table in use. Starts bound to the engine.
 ScriptServices& script_services();
-// Binds every engine entry again and clears the scene entries (tests).
+// Binds every engine entry again (tests).
 void reset_script_services();

@@ -40,35 +40,6 @@ int mark_by_name(const char (*table)[W], uint8_t* marks, int rows, const char* n
     return marks[first];
 }
 
-// Script lines are cut into tokens at apostrophe, tab and comma, runs counting as one.
-bool is_delimiter(char c) {
-    return c == '\'' || c == '\t' || c == ',';
-}
-
-// Copies the next token of `p` into `out` (at most max bytes, cut beyond) and returns the
-// position after it, or nullptr when the line has no more tokens.
-const char* next_token(const char* p, char* out, int max) {
-    while (*p && is_delimiter(*p))
-        p++;
-    if (!*p) return nullptr;
-    int n = 0;
-    while (*p && !is_delimiter(*p)) {
-        if (n < max) out[n++] = *p;
-        p++;
-    }
-    out[n] = '\0';
-    return p;
-}
-
-// A token as the interpreter cleans it: spaces removed, cut at "//".
-void clean_token(char* token) {
-    char* w = token;
-    for (char* r = token; *r; r++)
-        if (*r != ' ') *w++ = *r;
-    *w = '\0';
-    if (char* c = std::strstr(token, "//")) *c = '\0';
-}
-
 } // namespace
 
 int title_index_of(const char* name) {
@@ -122,43 +93,6 @@ int album_thumbnail_of(int entry) {
     static const int first_image[ALBUM_COUNT / ALBUM_PAGE_CELLS] = {0, 20, 37, 57, 65, 81};
     if (entry < 0 || entry >= ALBUM_COUNT) return -1;
     return first_image[entry / ALBUM_PAGE_CELLS] + entry % ALBUM_PAGE_CELLS;
-}
-
-void count_messages() {
-    std::memset(message_counts, 0, sizeof message_counts);
-    int title = 0; // carries over from one file to the next
-    for (int s = 0; s < SCRIPT_NAME_COUNT; s++) {
-        char path[96];
-        // The precision keeps the read inside the row, NUL or not.
-        std::snprintf(path, sizeof path, "MACRO\\big5\\%.*s.CPP", SCRIPT_NAME_WIDTH - 1,
-                      script_names[s]);
-        FileHandle file;
-        if (!file.OpenRO(path)) continue; // a missing script contributes nothing
-        char line[257];
-        for (;;) {
-            std::memset(line, 0, sizeof line);
-            if (!file.ReadLine(line, 256)) break;
-            if (char* c = std::strstr(line, "//")) *c = '\0';
-            for (char* p = line; *p; p++)
-                if (*p == '\r' || *p == '\n') *p = '\0';
-            char first[257], second[257];
-            const char* p = next_token(line, first, 256);
-            if (!p) continue;
-            if (std::strncmp(first, "MES", 3) == 0) {
-                message_counts[title]++;
-                continue;
-            }
-            clean_token(first);
-            if (std::strcmp(first, "END") == 0) break;
-            if (std::strcmp(first, "TITLE_SET") == 0) {
-                if (!next_token(p, second, 256)) continue;
-                clean_token(second);
-                int t = title_index_of(second);
-                if (t >= 0) title = t; // an unknown title leaves the count where it was
-            }
-        }
-        file.Close();
-    }
 }
 
 uint8_t* read_mark(int title_index, int line) {

@@ -71,7 +71,7 @@ extern const char summary_labels[SUMMARY_LABEL_COUNT][SUMMARY_LABEL_WIDTH];
 
 // The marks (loaded from and saved to the system data file).
 extern uint8_t title_seen_marks[TITLE_COUNT];
-extern int32_t message_counts[TITLE_COUNT]; // MES lines per title, counted at start-up
+extern int32_t message_counts[TITLE_COUNT]; // MES lines per title (count_messages, script)
 extern uint8_t picture_seen_marks[PICTURE_COUNT];
 extern uint8_t music_heard_marks[MUSIC_COUNT];
 extern uint8_t album_unlocked_marks[ALBUM_COUNT]; // derived: recomputed after every load
@@ -107,8 +107,6 @@ constexpr int ALBUM_PAGE_CELLS = 20;
 constexpr int ALBUM_THUMBNAIL_COUNT = 96;
 int album_thumbnail_of(int entry);
 
-// Fills message_counts from the 155 scripts "MACRO\\big5\\%s.CPP" through the file layer.
-void count_messages();
 
 // The read mark of line `line` (counted from 0, continued across EXT_GOTO) of title
 // `title_index`, or nullptr when either lies outside the table: lines past the 2000th of a

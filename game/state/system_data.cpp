@@ -7,6 +7,7 @@
 #include "a_lib/a_file.h"
 #include "a_lib/a_util.h"
 #include "game/state/content_tables.h"
+#include "game/state/field_codec.h"
 #include "game/state/flag_store.h"
 #include "platform/platform.h"
 
@@ -19,85 +20,8 @@ int16_t screen_selector;
 
 namespace {
 
-// Reads little-endian fields from a byte range; a field that is not wholly there keeps its
-// value, and a byte array takes what is left of the range.
-struct FieldReader {
-    const uint8_t* data;
-    int size;
-    int pos;
-
-    bool have(int n) const { return size - pos >= n; }
-    void u8(uint8_t& v) {
-        if (!have(1)) return;
-        v = data[pos];
-        pos += 1;
-    }
-    void u16(uint16_t& v) {
-        if (!have(2)) {
-            pos = size;
-            return;
-        }
-        v = get_le16(data + pos);
-        pos += 2;
-    }
-    void i16(int16_t& v) {
-        uint16_t u = static_cast<uint16_t>(v);
-        u16(u);
-        v = static_cast<int16_t>(u);
-    }
-    void u32(uint32_t& v) {
-        if (!have(4)) {
-            pos = size;
-            return;
-        }
-        v = get_le32(data + pos);
-        pos += 4;
-    }
-    void i32s(int32_t* v, int count) {
-        for (int i = 0; i < count; i++) {
-            uint32_t u = static_cast<uint32_t>(v[i]);
-            u32(u);
-            v[i] = static_cast<int32_t>(u);
-        }
-    }
-    void bytes(uint8_t* v, int count) {
-        int n = size - pos < count ? size - pos : count;
-        if (n > 0) std::memcpy(v, data + pos, n);
-        pos += n > 0 ? n : 0;
-    }
-};
-
-struct FieldWriter {
-    uint8_t* data;
-    int pos;
-
-    void u8(uint8_t& v) { data[pos++] = v; }
-    void u16(uint16_t& v) {
-        put_le16(data + pos, v);
-        pos += 2;
-    }
-    void i16(int16_t& v) {
-        uint16_t u = static_cast<uint16_t>(v);
-        u16(u);
-    }
-    void u32(uint32_t& v) {
-        put_le32(data + pos, v);
-        pos += 4;
-    }
-    void i32s(int32_t* v, int count) {
-        for (int i = 0; i < count; i++) {
-            uint32_t u = static_cast<uint32_t>(v[i]);
-            u32(u);
-        }
-    }
-    void bytes(uint8_t* v, int count) {
-        std::memcpy(data + pos, v, count);
-        pos += count;
-    }
-};
-
 // The record, field after field (offsets in the comments).
-template <class IO> void walk_fields(IO& io) {
+template <class IO> void walk_system_fields(IO& io) {
     OptionSettings& o = option_settings;
     io.i16(o.window_offset_x);                        // 0
     io.i16(o.window_offset_y);                        // 2
@@ -149,12 +73,12 @@ void clear_system_data() {
 void decode_system_data(const uint8_t* data, int size) {
     FieldReader r{data, size < 0 ? 0 : size, 0};
     if (!data) r.size = 0;
-    walk_fields(r);
+    walk_system_fields(r);
 }
 
 void encode_system_data(uint8_t* out) {
     FieldWriter w{out, 0};
-    walk_fields(w);
+    walk_system_fields(w);
 }
 
 void reset_system_data() {
@@ -188,7 +112,6 @@ void load_system_data() {
         reset_system_data();
         save_system_data();
     }
-    count_messages();
     update_album_unlocks();
 }
 

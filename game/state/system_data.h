@@ -42,7 +42,8 @@ extern uint32_t play_time_mark;         // tick count from which play time is no
 extern int16_t screen_selector;
 
 // Start-up: screen selector 0, play-time mark now; reads the file, or creates it with the
-// creation values when it is missing; then counts messages and updates album unlocks.
+// creation values when it is missing; then updates album unlocks. The message counts come
+// from the scripts (count_messages, game/script), which the caller runs next.
 void load_system_data();
 // Adds the whole seconds since the play-time mark to the total (moving the mark by as
 // much) and writes the whole record atomically. 1 on success; a failed write keeps the

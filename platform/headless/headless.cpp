@@ -179,6 +179,14 @@ void apply(const Event& e) {
             release.after_cursor_read = false;
             schedule(g.events, &g.seq, release);
         }
+        if (e.code == VK_RETURN && g.keys.down[VK_MENU]) {
+            // Alt+Return is a system key, as on the desktop: the window procedure gets it,
+            // the key state does not.
+            msg.type = MSG_SYSKEYDOWN;
+            msg.wparam = static_cast<uint32_t>(e.code);
+            post_message(msg);
+            break;
+        }
         g.keys.press(e.code);
         msg.type = (e.code == VK_LBUTTON || e.code == VK_RBUTTON) ? MSG_BUTTONDOWN : MSG_KEYDOWN;
         msg.wparam = static_cast<uint32_t>(e.code);

@@ -186,6 +186,12 @@ void handle(const SDL_Event& ev) {
     case SDL_KEYDOWN: {
         const int vk = vk_of_key(ev.key.keysym);
         if (vk < 0) break;
+        if (vk == VK_RETURN && (ev.key.keysym.mod & KMOD_ALT)) {
+            // Alt+Return is a system key: it reaches the window procedure only, so no
+            // screen takes its Return for a choice.
+            if (!ev.key.repeat) post(MSG_SYSKEYDOWN, static_cast<uint32_t>(vk));
+            break;
+        }
         if (!ev.key.repeat) s->keys.press(vk);
         post(MSG_KEYDOWN, static_cast<uint32_t>(vk));
         break;
@@ -325,9 +331,20 @@ int d_window_create(const std::string& caption, int, int, int, int, int style) {
     destroy_window_objects();
     s->style = style == STYLE_POPUP ? STYLE_POPUP : STYLE_FRAMED;
     Uint32 flags = SDL_WINDOW_RESIZABLE;
-    if (s->style == STYLE_POPUP) flags = SDL_WINDOW_FULLSCREEN_DESKTOP;
-    s->window = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                 SCREEN_W, SCREEN_H, flags);
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, w = SCREEN_W, h = SCREEN_H;
+    if (s->style == STYLE_POPUP) {
+        flags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+        // The popup is made at the desktop's size from the start: without a window
+        // manager to enlarge it, a full-screen window keeps the size it was made with.
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(0, &bounds) == 0) {
+            x = bounds.x;
+            y = bounds.y;
+            w = bounds.w;
+            h = bounds.h;
+        }
+    }
+    s->window = SDL_CreateWindow(caption.c_str(), x, y, w, h, flags);
     if (!s->window) {
         std::fprintf(stderr, "game: cannot create the window (%s)\n", SDL_GetError());
         return 0;

@@ -92,7 +92,7 @@ expect = {
     'interface/mes/frame_angle_blue': (4, []),
     'interface/mes/special': (14, [(k - 1, 28 * k, 28) for k in range(1, 8)]),
     'interface/mes/curr': (12, []), 'interface/mes/curg': (12, []), 'interface/mes/curb': (12, []),
-    'interface/mes/3circle': (24, []), 'interface/mes/sel_bar': (1, []),
+    'interface/mes/3circle': (24, []), 'interface/mes/sel_bar': (2, []),
     'interface/game/auto_icon': (8, []), 'interface/game/time_num': (14, []),
     'interface/bg/bg_white': (1, [(0,) + SCREEN]), 'interface/bg/bg_black': (1, [(0,) + SCREEN]),
     'interface/menu/bg': (2, [(0,) + SCREEN, (1,) + SCREEN]),

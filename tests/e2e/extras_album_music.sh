@@ -23,8 +23,11 @@ mkdir -p "$tmp/game/save" "$tmp/out"
     viewed:0=1 music:BGM01=1 music:BGM02=1 music:BGM05=1 music:BGM31=1 > /dev/null ||
     fail "gamedata sys set failed"
 
-# Press start, the main menu's fourth button (extras), its first button (the album).
-to_extras='2500 tap RETURN
+# Space held at the start skips the start screen; then press start, the main menu's fourth
+# button (extras), its first button (the album).
+to_extras='0 key SPACE down
+300 key SPACE up
+2500 tap RETURN
 3500 tap DOWN
 3900 tap DOWN
 4300 tap DOWN

@@ -25,6 +25,7 @@ done
 cmp -s "$tmp/sys.before" "$tmp/game/save/sys.ini" || fail "a refused sys set changed the file"
 
 {
+    printf '0 key SPACE down\n300 key SPACE up\n'  # Space held at the start skips the start screen
     printf '2500 tap RETURN\n3500 tap DOWN\n3900 tap DOWN\n4300 tap DOWN\n4700 tap RETURN\n'
     # The album: the first page, Return on a locked cell, Page Down on to the movie page.
     printf '5900 tap RETURN\n7200 tap RETURN\n8000 capture grid_a.png\n8100 tap RETURN\n'

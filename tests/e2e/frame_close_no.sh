@@ -10,6 +10,8 @@ trap 'rm -rf "$tmp"' EXIT
 bash "$ORV_FIXTURES/title/make_title_folder.sh" "$ORV_GAMEDATA" "$tmp/game" ||
   fail "cannot build the fixture game folder"
 cat > "$tmp/replay.txt" <<'R'
+0 key SPACE down
+300 key SPACE up
 100 capture white.png
 200 close
 150 dump before.json

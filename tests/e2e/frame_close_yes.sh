@@ -8,6 +8,8 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 mkdir -p "$tmp/game" "$tmp/out"
 cat > "$tmp/replay.txt" <<'R'
+0 key SPACE down
+300 key SPACE up
 100 capture white.png
 200 close
 200 answer yes

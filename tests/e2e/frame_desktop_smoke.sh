@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # The desktop backend under a virtual X display: the window shows the title picture, then
 # (with --warp) a story scene, and a termination request ends the game normally each time.
+# A third run switches to full screen and back, through the option menu and through
+# Alt+Return, reading the window's size back each time.
 # Skipped (77) without xvfb-run or without the built game folder.
 set -u
 fail() { echo "frame_desktop_smoke: $*" >&2; exit 1; }
 : "${ORV_GAME:?ORV_GAME is not set}"
 command -v xvfb-run > /dev/null || { echo "frame_desktop_smoke: xvfb-run missing, skipped"; exit 77; }
 command -v import > /dev/null || fail "ImageMagick's import is missing (tools/deps.sh installs it)"
+for tool in xdotool xwininfo; do
+  command -v "$tool" > /dev/null || fail "$tool is missing (tools/deps.sh installs it)"
+done
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 # The built game folder (make test builds it before the tests): on the desktop a missing
@@ -17,6 +22,26 @@ game_dir="$ORV_BUILD/game"
 cat > "$tmp/inside.sh" <<'S'
 set -u
 tmp=$1
+# The game's window (the newest one: a mode switch replaces it), once it is mapped.
+window() {
+  local w=""
+  for _ in $(seq 1 100); do
+    w=$(xdotool search --onlyvisible --name '^Orvinel$' 2> /dev/null | tail -1)
+    [ -n "$w" ] && { echo "$w"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+# Keys go to the focused window; a key is held 80 ms, under the option menu's cooldown.
+focus() { xdotool windowfocus --sync "$(window)" 2> /dev/null || true; sleep 0.2; }
+tap() { xdotool keydown "$1"; sleep 0.08; xdotool keyup "$1"; sleep "${2:-0.4}"; }
+size() { xwininfo -id "$(window)" | awk '/^ *Width:/ { w = $2 } /^ *Height:/ { h = $2 } END { print w "x" h }'; }
+# Space held as the game starts skips the start screen.
+skip_start() {
+  window > /dev/null || return 1
+  focus
+  xdotool keydown space; sleep 0.5; xdotool keyup space
+}
 # Under the sanitizers: the display and D-Bus client libraries keep blocks until exit,
 # which is not ours to report.
 # SDL's disk audio driver stands in for a sound card: what the game sends to the device
@@ -25,6 +50,7 @@ ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" SDL_AUDIODRIVER=dis
   SDL_DISKAUDIOFILE="$tmp/device.raw" "$ORV_GAME" --game-dir "$game_dir" --trace "$tmp/trace.txt" \
   > "$tmp/game_out.txt" 2>&1 &
 pid=$!
+skip_start || { echo "no window"; kill "$pid"; exit 1; }
 # Wait for the window to be mapped and painted with the title picture (its white fade-in
 # is too short to be caught reliably by screenshots).
 title=0
@@ -66,6 +92,43 @@ kill -TERM "$pid"
 wait "$pid"
 status=$?
 [ "$status" -eq 0 ] || { echo "game exit status $status after SIGTERM in the scene"; exit 1; }
+
+# Display modes, in a copy of the game folder (the run writes save/sys.ini).
+cp -r "$game_dir" "$tmp/game"
+rm -rf "$tmp/game/save"
+expect_size() {
+  local got
+  got=$(size)
+  [ "$got" = "$1" ] || { echo "$2: the window is $got, expected $1"; kill "$pid"; exit 1; }
+}
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" SDL_AUDIODRIVER=dummy "$ORV_GAME" \
+  --game-dir "$tmp/game" --trace "$tmp/trace3.txt" > "$tmp/game_out3.txt" 2>&1 &
+pid=$!
+skip_start || { echo "no window in the display-mode run"; kill "$pid"; exit 1; }
+expect_size 800x600 "at the start"
+sleep 2.5                  # the title's white fade-in
+tap Return 1.2             # press start; the main menu after the blink
+tap Down; tap Down
+tap Return 1.5             # 遊戲設定: the option menu
+tap Return; tap Down; tap Return 1.5
+focus
+expect_size 1024x768 "full screen chosen in the menu"
+tap Return; tap Up; tap Return 1.5
+focus
+expect_size 800x600 "the window chosen in the menu"
+tap Escape 1.5             # back to the title's main menu
+xdotool key alt+Return; sleep 1.5
+focus
+expect_size 1024x768 "full screen by Alt+Return"
+xdotool key alt+Return; sleep 1.5
+focus
+expect_size 800x600 "the window by Alt+Return"
+kill -TERM "$pid"
+wait "$pid"
+status=$?
+[ "$status" -eq 0 ] || { echo "game exit status $status after SIGTERM in the display-mode run"; exit 1; }
+switches=$(grep -c ' screen display ' "$tmp/trace3.txt")
+[ "$switches" = 4 ] || { echo "$switches display switches traced, expected 4"; exit 1; }
 exit 0
 S
 ORV_GAME="$ORV_GAME" ORV_BUILD="$ORV_BUILD" game_dir="$game_dir" timeout 180 xvfb-run -a -s "-screen 0 1024x768x24" bash "$tmp/inside.sh" "$tmp" \

@@ -23,6 +23,7 @@ mkdir -p "$tmp/out"
 # y 200, 37 pixels apart: y 255 is row 1). The clicks stop well after the story has ended
 # (about 230 s in), at the title screen, which a click there does not leave.
 {
+    printf '0 key SPACE down\n300 key SPACE up\n'
     echo "2500 tap RETURN"
     echo "4000 tap RETURN"
     for ((t = 7000; t < 300000; t += 300)); do echo "$t click 400 255"; done
@@ -31,7 +32,7 @@ mkdir -p "$tmp/out"
 } > "$tmp/replay.txt"
 
 # First the extras menu on the fresh folder, for comparison after the ending.
-printf '2500 tap RETURN\n3500 tap DOWN\n3800 tap DOWN\n4100 tap DOWN\n4400 tap RETURN\n6500 capture %s\n7000 end\n' \
+printf '0 key SPACE down\n300 key SPACE up\n2500 tap RETURN\n3500 tap DOWN\n3800 tap DOWN\n4100 tap DOWN\n4400 tap RETURN\n6500 capture %s\n7000 end\n' \
     extras_locked.png > "$tmp/replay_locked.txt"
 "$ORV_GAME" --headless --game-dir "$tmp/game" --replay "$tmp/replay_locked.txt" \
     --capture-dir "$tmp/out" --max-ms 20000 > /dev/null 2>&1 || fail "the first extras run failed"
@@ -92,7 +93,7 @@ P
 # Another run on the same folder opens the extras menu (press start, down three times to
 # the main menu's fourth button, Return): its three buttons, locked ("????") on the fresh
 # folder, are unlocked by the ending.
-printf '2500 tap RETURN\n3500 tap DOWN\n3800 tap DOWN\n4100 tap DOWN\n4400 tap RETURN\n6500 capture %s\n7000 end\n' \
+printf '0 key SPACE down\n300 key SPACE up\n2500 tap RETURN\n3500 tap DOWN\n3800 tap DOWN\n4100 tap DOWN\n4400 tap RETURN\n6500 capture %s\n7000 end\n' \
     extras_unlocked.png > "$tmp/replay_extras.txt"
 "$ORV_GAME" --headless --game-dir "$tmp/game" --replay "$tmp/replay_extras.txt" \
     --capture-dir "$tmp/out" --max-ms 20000 > /dev/null 2> "$tmp/stderr2.txt" ||

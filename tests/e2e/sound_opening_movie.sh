@@ -51,7 +51,7 @@ at() {
 }
 
 # Run 1, a first start with the music at its new-file volume: when the movie starts and ends.
-printf '39000 end\n' > "$tmp/replay1.txt"
+printf '0 key SPACE down\n300 key SPACE up\n39000 end\n' > "$tmp/replay1.txt"
 run 1
 start=$(at 1 'movie start mv\MOV_OP.OVL')
 end=$(at 1 'movie end mv\MOV_OP.OVL reason=end')
@@ -84,6 +84,7 @@ open(sys.argv[1], "wb").write(data)
 PY
 m1=$((start + 1000)) m2=$((start + 5000)) m3=$((end - 1000)) after=$((end + 1500))
 {
+    printf '0 key SPACE down\n300 key SPACE up\n'
     echo "10000 capture title.png"
     echo "$m1 capture m1.png"
     echo "$m2 capture m2.png"

@@ -32,7 +32,7 @@ ffmpeg -v error -nostdin -i "$tmp/bgm/bgm31adx.mp3" -ar 44100 -ac 2 -c:a pcm_s16
 # The fade-in is over after 1.6 s; the run ends at 7.8 s.
 from=2.0
 length=5.5
-printf '7800 end\n' > "$tmp/replay.txt"
+printf '0 key SPACE down\n300 key SPACE up\n7800 end\n' > "$tmp/replay.txt"
 
 # level WAV FIELD: one value of sox's statistics over the measured window.
 level() {

@@ -15,6 +15,8 @@ bash "$ORV_FIXTURES/title/make_title_folder.sh" "$ORV_GAMEDATA" "$tmp/game" ||
 touch "$tmp/game/save/7.qsv" "$tmp/game/save/2.sav"
 
 cat > "$tmp/replay.txt" <<'R'
+0 key SPACE down
+300 key SPACE up
 300 capture fading.png
 1000 dump fading.json
 2500 tap RETURN

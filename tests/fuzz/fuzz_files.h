@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "a_lib/a_util.h"
@@ -13,13 +14,19 @@
 // No log under fuzzing: every refused input would add a line to log.txt.
 inline const bool fuzz_log_off = (set_log_enabled(0), true);
 
-// The process's scratch folder under /tmp (made on the first call; the tag names it).
+// The process's scratch folder under /tmp (made on the first call; the tag names it, and
+// it is removed when the process exits normally).
 inline const std::string& fuzz_scratch_root(const char* tag) {
     static const std::string root = [tag] {
         std::string pattern = std::string("/tmp/orv_fuzz_") + tag + "_XXXXXX";
         const char* made = mkdtemp(pattern.data());
         return std::string(made ? made : "/tmp");
     }();
+    static const bool cleaned = [] {
+        if (root != "/tmp") std::atexit([] { std::filesystem::remove_all(root); });
+        return true;
+    }();
+    (void)cleaned;
     return root;
 }
 

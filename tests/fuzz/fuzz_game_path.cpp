@@ -29,6 +29,11 @@ const std::string& game_root() {
         std::ofstream(outside / "secret.txt") << "secret";
         fs::create_directory_symlink(outside, r / "escape", ec);
         fs::create_symlink(r / "in" / "ok.txt", r / "inner.txt", ec);
+        if (made) std::atexit([] {
+            std::error_code e;
+            fs::remove_all(game_root(), e);
+            fs::remove_all(game_root() + "_outside", e);
+        });
         return fs::canonical(r).string();
     }();
     return root;

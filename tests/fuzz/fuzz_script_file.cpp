@@ -72,7 +72,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (FlagTable t : {TABLE_SR, TABLE_SF})
         std::memset(flag_values(t), 0, sizeof(int32_t) * flag_row_count(t));
     option_settings = OPTION_CREATION_VALUES;
-    speaker_name()[0] = '\0';
 
     const AllocCounters before = alloc_counters();
     const int open_before = open_file_count();
@@ -88,6 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 }
                 ps.waiting = 0;
                 const DisplayRequest req = execute_line(ps);
+                if (ps.orders.end_text) start_end_text(ps); // as the dispatcher does
                 if (req.code == REQ_SELECT) choose(ps, req);
                 if (!ps.leaving) read_next_line(ps);
             }

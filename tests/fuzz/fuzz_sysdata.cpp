@@ -16,11 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     static std::vector<uint8_t> out(SYSTEM_DATA_SIZE);
     encode_system_data(out.data());
-    // Every whole field that was read comes back byte for byte; the last 2 or 4-byte field
-    // may have been cut, so only the bytes up to three before the end are compared.
-    int same = n - 3;
-    if (n == SYSTEM_DATA_SIZE) same = n;
-    if (same > 0 && std::memcmp(out.data(), data, same) != 0) __builtin_trap();
+    // Every byte that was read comes back, a field cut by the end included (it took the
+    // bytes that were there, the rest 0).
+    if (n > 0 && std::memcmp(out.data(), data, n) != 0) __builtin_trap();
 
     // What the game does with a loaded value that indexes something: the last lookup record.
     last_lookup() = {static_cast<int16_t>(get_flag("SR_GAME_COUNT") & 7),

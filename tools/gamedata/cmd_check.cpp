@@ -23,7 +23,8 @@
 #include "a_lib/a_pic.h"
 #include "a_lib/wave.h"
 #include "game/script/command_table.h"
-#include "game/script/script_reader.h"
+#include "game/script/script_line.h"
+#include "game/script/script_structure.h"
 #include "game/state/content_tables.h"
 #include "game/state/flag_store.h"
 #include "tools/gamedata/big5_text.h"
@@ -44,7 +45,7 @@ const struct {
 } SCREEN_PICTURES[] = {
     {"interface\\bg\\bg_white", 1},
     {"interface\\bg\\bg_black", 1},
-    {"interface\\mes\\sel_bar", 1},
+    {"interface\\mes\\sel_bar", 2},
     {"interface\\mes\\special", 14},
     {"interface\\mes\\3circle", 24},
     {"interface\\mes\\curr", 1},
@@ -68,11 +69,16 @@ const struct {
     {"interface\\menu\\press_down", 1},
     {"interface\\menu\\button", 58},
     {"interface\\menu\\choice_char", 1},
-    {"interface\\menu\\start", 1},
+    {"interface\\menu\\start", 2},
+    {"interface\\menu\\option_bg", 1},
+    {"interface\\menu\\option_title", 8},
+    {"interface\\menu\\option_arrow", 4},
+    {"interface\\menu\\option_part_s", 28},
+    {"interface\\menu\\option_part_b", 28},
+    {"interface\\menu\\choice", 2},
+    {"interface\\menu\\choice_bar", 6},
     {"interface\\cal\\cal_a00", 1},
     {"interface\\cal\\cal_b00", 1},
-    {"interface\\menu\\option_bg", 1},
-    {"interface\\menu\\option_arrow", 4},
     {"interface\\special\\special_title", 5},
     {"interface\\special\\album_none", 1},
     {"interface\\special\\album_mark", 1},
@@ -83,20 +89,6 @@ const struct {
     {"interface\\special\\music_bg", 1},
     {"interface\\special\\music_play", 3},
     {"interface\\special\\music_part", 15},
-};
-// Pictures of the option menu and the extras screens still to come (the clear list, the
-// shortcut menu), which the title calls but which are not part of the game yet: reported as
-// warnings until those screens come, then they move up into SCREEN_PICTURES.
-const struct {
-    const char* base;
-    int frames;
-} LATER_SCREEN_PICTURES[] = {
-    {"interface\\mes\\sel_bar", 2},
-    {"interface\\menu\\option_title", 8},
-    {"interface\\menu\\option_part_s", 1},
-    {"interface\\menu\\option_part_b", 1},
-    {"interface\\menu\\choice", 2},
-    {"interface\\menu\\choice_bar", 1},
 };
 const char* const FONTS[] = {"font\\circle32_5", "font\\circle28_5", "font\\circle24_5",
                              "font\\circle20_5"};
@@ -330,6 +322,17 @@ class Checker {
                                : " is missing"));
     }
 
+    // EXT_GOTO: the script it continues in is there, and is checked in its turn.
+    void NeedScript(const std::string& name, const std::string& file, int line) {
+        if (name.empty()) {
+            Error(file, line, "EXT_GOTO names no script");
+        } else if (ScriptPath(name).size() >= size_t(SCRIPT_PATH_SIZE)) {
+            Error(file, line, "the script path " + ScriptPath(name) + " is longer than 63 bytes");
+        } else {
+            Queue(name, file.c_str(), line);
+        }
+    }
+
     void NeedFlag(const char* name, const std::string& file, int line, const char* what) {
         if (!name || !*name) {
             Error(file, line, std::string(what) + " names no flag or register");
@@ -365,15 +368,6 @@ class Checker {
     void CheckScreenFiles() {
         for (const auto& p : SCREEN_PICTURES)
             NeedPicture(p.base, p.frames, p.base, 0, "a screen's picture");
-        for (const auto& p : LATER_SCREEN_PICTURES) {
-            const int have = picture_count(p.base);
-            if (have <= 0)
-                Warn(p.base, 0, "not built yet (the option menu and the extras screens load it)");
-            else if (have < p.frames)
-                Warn(p.base, 0,
-                     "holds " + std::to_string(have) + " pictures; the option menu and the extras "
-                     "screens will use " + std::to_string(p.frames));
-        }
         for (const char* f : FONTS) {
             FileHandle h;
             const std::string fts = std::string(f) + ".fts";
@@ -515,23 +509,17 @@ class Checker {
         return longest;
     }
 
-    void CheckScript(const std::string& path, bool end_text) {
-        std::string bytes;
-        if (!ReadWhole(path, &bytes)) {
-            Error(path, 0, "cannot be read");
-            return;
-        }
-        ++present_scripts_;
-        ++report_->scripts;
-        // Lines as the reader gives them: CR LF ends a line. A bare LF or CR ends one too,
-        // but then empty lines vanish and the line numbers (and read marks) shift.
-        std::vector<ScriptLine> lines;
+    // What the reader would cut differently from the file as written: a line ends with
+    // CR LF (a bare LF or CR ends one too, but then empty lines vanish and the line numbers
+    // and read marks shift), holds no NUL and fits the line buffer (the rest would be read
+    // as a line of its own). Numbered as written.
+    void CheckLineBytes(const std::string& path, const std::string& bytes) {
         bool bare = false;
         int number = 0;
         for (size_t pos = 0; pos < bytes.size();) {
             size_t end = bytes.find_first_of("\r\n", pos);
             if (end == std::string::npos) end = bytes.size();
-            std::string text = bytes.substr(pos, end - pos);
+            const size_t length = end - pos;
             if (end < bytes.size()) {
                 if (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') {
                     pos = end + 2;
@@ -543,34 +531,37 @@ class Checker {
                 pos = end;
             }
             ++number;
-            if (text.find('\0') != std::string::npos)
+            if (std::memchr(bytes.data() + end - length, '\0', length))
                 Error(path, number, "a NUL byte ends the line early");
-            if (text.size() > size_t(SCRIPT_LINE_SIZE))
+            if (length > size_t(SCRIPT_LINE_SIZE))
                 Error(path, number,
-                      "the line is " + std::to_string(text.size()) + " bytes; a line holds " +
+                      "the line is " + std::to_string(length) + " bytes; a line holds " +
                           std::to_string(SCRIPT_LINE_SIZE) +
                           " and the rest would be read as the next line");
-            text.resize(std::min(text.size(), size_t(SCRIPT_LINE_SIZE)));
-            char buf[SCRIPT_LINE_SIZE + 1];
-            std::snprintf(buf, sizeof buf, "%s", text.c_str());
-            cut_comment(buf);
-            lines.push_back({number, buf});
         }
-        report_->lines += number;
         if (bare) Error(path, 0, "lines must end with CR LF");
+    }
 
-        // Pass 1: label lines and END lines.
-        ParsedLine p;
-        std::vector<std::string> keys(lines.size());
-        std::vector<bool> is_end(lines.size(), false);
-        for (size_t i = 0; i < lines.size(); ++i) {
-            parse_line(lines[i].text.c_str(), &p);
-            if (p.count == 0) continue;
-            char key[SCRIPT_LINE_SIZE + 1];
-            trim_label(p.raw0, key, sizeof key);
-            keys[i] = key;
-            is_end[i] = std::strcmp(p.word(), "END") == 0;
+    void CheckScript(const std::string& path, bool end_text) {
+        std::string bytes;
+        if (!ReadWhole(path, &bytes)) {
+            Error(path, 0, "cannot be read");
+            return;
         }
+        ++present_scripts_;
+        ++report_->scripts;
+        // Lines, labels and choice blocks as the game reads them.
+        ScriptStructure structure;
+        read_script_structure(bytes.data(), bytes.size(), &structure);
+        std::vector<ScriptLine> lines;
+        for (size_t i = 0; i < structure.lines.size(); ++i)
+            lines.push_back({int(i) + 1, structure.lines[i]});
+        const std::vector<std::string>& keys = structure.keys;
+        const std::vector<char>& is_end = structure.is_end;
+        report_->lines += int(lines.size());
+        CheckLineBytes(path, bytes);
+
+        ParsedLine p;
         // The last line with a command must be END.
         int last = int(lines.size()) - 1;
         while (last >= 0 && keys[size_t(last)].empty() && !is_end[size_t(last)]) {
@@ -641,24 +632,58 @@ class Checker {
             if (longest_clean_token(lines[i].text) > size_t(CLEAN_TOKEN_MAX))
                 Error(path, ln, "an argument is longer than 127 bytes and would be cut");
             const std::string w = p.word();
-            if (!find_command(w.c_str()) && w != "END" && w != "EOS") {
+            const ScriptCommand* command = find_command(w.c_str());
+            if (!command) {
                 unknown.emplace_back(i, w);
                 continue;
             }
             auto arg = [&](int k) { return std::string(p.arg(k) ? p.arg(k) : ""); };
-            if (w == "GOTO") {
-                need_label(i, p.arg(1), "GOTO");
-            } else if (w == "IF_SMALL" || w == "IF_LARGE" || w == "IF_EQ" || w == "IF_NOT") {
-                NeedFlag(p.arg(1), path, ln, w.c_str());
-                need_label(i, p.arg(3), w.c_str());
-            } else if (w == "IF_ZERO" || w == "IF_NOTZERO") {
-                NeedFlag(p.arg(1), path, ln, w.c_str());
-                need_label(i, p.arg(2), w.c_str());
-            } else if (w == "RSET" || w == "RADD" || w == "RMUL" || w == "RRND") {
-                NeedFlag(p.arg(1), path, ln, w.c_str());
-                if (w == "RRND" && p.num(2) <= 0) Error(path, ln, "RRND needs a range above 0");
+            // Every argument as the command table says the game uses it.
+            for (int k = 0; command->args[k]; ++k) {
+                const char kind = command->args[k];
+                const int n = k + 1;
+                if (kind >= 'a' && kind <= 'z' && !p.given(n)) continue; // optional, left out
+                switch (kind & ~0x20) {
+                case 'L':
+                    need_label(i, p.arg(n), w.c_str());
+                    break;
+                case 'F':
+                    NeedFlag(p.arg(n), path, ln, w.c_str());
+                    break;
+                case 'B':
+                    NeedBackground(arg(n), path, ln);
+                    break;
+                case 'C':
+                    NeedCharacter(arg(n), path, ln);
+                    break;
+                case 'S':
+                    NeedSound("se\\" + arg(n) + ".WAV", path, ln, true);
+                    break;
+                case 'M':
+                    NeedMusic(arg(n), path, ln, true);
+                    break;
+                case 'V':
+                    NeedMovie(arg(n), path, ln);
+                    break;
+                case 'T':
+                    if (title_index_of(arg(n).c_str()) < 0)
+                        Error(path, ln,
+                              "the title " + shown(arg(n)) + " is in no row of the titles table");
+                    break;
+                case 'P':
+                    if (p.num(n) < 0 || p.num(n) >= TIP_COUNT)
+                        Error(path, ln, w + " " + arg(n) + ": tips are numbered 0 to 109");
+                    break;
+                case 'X':
+                    NeedScript(arg(n), path, ln);
+                    break;
+                default:
+                    break;
+                }
+            }
+            if (w == "RRND" && p.num(2) <= 0) {
+                Error(path, ln, "RRND needs a range above 0");
             } else if (w == "SELECT") {
-                NeedFlag(p.arg(1), path, ln, "SELECT");
                 if (have_select)
                     Error(path, select.line, "this SELECT has no SWITCH before the next SELECT");
                 select = Pending{};
@@ -703,7 +728,6 @@ class Checker {
             } else if (w == "SELDT") {
                 Error(path, ln, "a SELDT line outside a SELECT block");
             } else if (w == "SWITCH") {
-                NeedFlag(p.arg(1), path, ln, "SWITCH");
                 const int n = p.num(2);
                 if (!have_select) {
                     Error(path, ln, "a SWITCH without a SELECT before it");
@@ -741,46 +765,11 @@ class Checker {
                 }
                 i += size_t(n);
                 have_select = false;
-            } else if (w == "CASE") {
-                need_label(i, p.arg(2), "CASE");
-            } else if (w == "EXT_GOTO") {
-                const std::string name = arg(1);
-                if (name.empty()) {
-                    Error(path, ln, "EXT_GOTO names no script");
-                } else if (ScriptPath(name).size() >= size_t(SCRIPT_PATH_SIZE)) {
-                    Error(path, ln,
-                          "the script path " + ScriptPath(name) + " is longer than 63 bytes");
-                } else {
-                    Queue(name, path.c_str(), ln);
-                }
-            } else if (w == "TITLE_SET") {
-                if (title_index_of(arg(1).c_str()) < 0)
-                    Error(path, ln,
-                          "the title " + shown(arg(1)) + " is in no row of the titles table");
-            } else if (w == "BG_DSP" || w == "BG_DSPEX" || w == "BG_DSP_PAN_L" ||
-                       w == "BG_DSP_PAN_R") {
-                NeedBackground(arg(1), path, ln);
-            } else if (w == "SCR_DSP" || w == "SCR_DSPW") {
-                NeedBackground(arg(2), path, ln);
-                NeedCharacter(arg(3), path, ln);
-                if (w == "SCR_DSPW") NeedCharacter(arg(4), path, ln);
-            } else if (w == "CHR_DSP" || w == "CHR_DSP0" || w == "CHR_DSP1" || w == "CHR_DSP2") {
-                NeedCharacter(arg(1), path, ln);
-            } else if (w == "CHR_DSPW" || w == "CHR_DSPW01" || w == "CHR_DSPW12") {
-                NeedCharacter(arg(1), path, ln);
-                NeedCharacter(arg(2), path, ln);
-            } else if (w == "CHR_DSPT" || w == "CHR_DSPT021") {
-                for (int k = 1; k <= 3; ++k)
-                    NeedCharacter(arg(k), path, ln);
             } else if (w == "CALEN_DSP") {
                 const char* set = arg(1) == "CAL_VAMERE" ? "a" : "b";
                 NeedPicture(std::string("interface\\cal\\cal_") + set + "0" +
                                 std::to_string(std::abs(p.num(2)) % 10),
                             1, path, ln, "the calendar page");
-            } else if (w == "SE_STA" || w == "SE_STA0" || w == "SE_STA1" || w == "SE_STA2") {
-                NeedSound("se\\" + arg(1) + ".WAV", path, ln, true);
-            } else if (w == "BGM_STA") {
-                NeedMusic(arg(1), path, ln, true);
             } else if (w == "BGM_FLG") {
                 if (music_heard(arg(1).c_str(), 0, 0) == 0 &&
                     std::none_of(std::begin(music_register), std::end(music_register),
@@ -793,8 +782,6 @@ class Checker {
                     Warn(path, ln,
                          "BG_FLG " + shown(arg(1)) +
                              ": no row of the picture register has this name");
-            } else if (w == "MOV_PLY") {
-                NeedMovie(arg(1), path, ln);
             } else if (w == "MOV_STA") {
                 NeedPicture("interface\\special\\mv08", 98, path, ln, "the picture movie");
             } else if (w == "LANTERN_PLY") {
@@ -803,9 +790,6 @@ class Checker {
                 NeedMovie("MV08", path, ln);
             } else if (w == "FILT_IN" && arg(1) == "FILT_KAISOU") {
                 NeedPicture("interface\\effect\\filt_memory", 1, path, ln, "FILT_KAISOU");
-            } else if (w == "TIPS_FLG") {
-                if (p.num(1) < 0 || p.num(1) >= TIP_COUNT)
-                    Error(path, ln, "TIPS_FLG " + arg(1) + ": tips are numbered 0 to 109");
             }
         }
         if (have_select) Error(path, select.line, "this SELECT has no SWITCH after it");

@@ -60,39 +60,6 @@ bool read_png_bgra(const std::string& path, int* w, int* h, std::vector<uint8_t>
     return true;
 }
 
-bool write_png(const std::string& path, const Surface& s, std::string* error) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = (png_uint_32)s.width;
-    image.height = (png_uint_32)s.height;
-    std::vector<uint8_t> buf;
-    if (s.bits == 32 || s.bits == 24 || s.bits == 8) {
-        image.format = s.bits == 32   ? PNG_FORMAT_BGRA
-                       : s.bits == 24 ? PNG_FORMAT_BGR
-                                      : PNG_FORMAT_GRAY;
-        const int row = s.width * s.bits / 8;
-        for (int y = 0; y < s.height; ++y)
-            buf.insert(buf.end(), s.rows[y], s.rows[y] + row);
-    } else {
-        // RGB555 widened to 8 bits so that taking the top five bits gives the field back.
-        image.format = PNG_FORMAT_BGR;
-        for (int y = 0; y < s.height; ++y)
-            for (int x = 0; x < s.width; ++x) {
-                const uint32_t v = s.rows[y][2 * x] | (s.rows[y][2 * x + 1] << 8);
-                for (int shift : {0, 5, 10}) {
-                    const uint32_t f = (v >> shift) & 31;
-                    buf.push_back((uint8_t)((f << 3) | (f >> 2)));
-                }
-            }
-    }
-    if (!png_image_write_to_file(&image, path.c_str(), 0, buf.data(), 0, nullptr)) {
-        *error = path + ": " + image.message;
-        return false;
-    }
-    return true;
-}
-
 const char* type_name(int type) {
     return type == PIC_ALPHA ? "alpha" : type == PIC_SHAPE ? "shape" : "opaque";
 }
@@ -172,6 +139,39 @@ void fix_pointers(std::vector<PicSource>* pictures) {
 }
 
 } // namespace
+
+bool write_png(const std::string& path, const Surface& s, std::string* error) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = (png_uint_32)s.width;
+    image.height = (png_uint_32)s.height;
+    std::vector<uint8_t> buf;
+    if (s.bits == 32 || s.bits == 24 || s.bits == 8) {
+        image.format = s.bits == 32   ? PNG_FORMAT_BGRA
+                       : s.bits == 24 ? PNG_FORMAT_BGR
+                                      : PNG_FORMAT_GRAY;
+        const int row = s.width * s.bits / 8;
+        for (int y = 0; y < s.height; ++y)
+            buf.insert(buf.end(), s.rows[y], s.rows[y] + row);
+    } else {
+        // RGB555 widened to 8 bits so that taking the top five bits gives the field back.
+        image.format = PNG_FORMAT_BGR;
+        for (int y = 0; y < s.height; ++y)
+            for (int x = 0; x < s.width; ++x) {
+                const uint32_t v = s.rows[y][2 * x] | (s.rows[y][2 * x + 1] << 8);
+                for (int shift : {0, 5, 10}) {
+                    const uint32_t f = (v >> shift) & 31;
+                    buf.push_back((uint8_t)((f << 3) | (f >> 2)));
+                }
+            }
+    }
+    if (!png_image_write_to_file(&image, path.c_str(), 0, buf.data(), 0, nullptr)) {
+        *error = path + ": " + image.message;
+        return false;
+    }
+    return true;
+}
 
 int read_pic_manifest(const std::string& manifest, std::vector<PicSource>* pictures,
                       std::string* error) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "a_lib/a_graph.h"
 #include "a_lib/a_pic.h"
 
 // One picture read from a manifest line or named on the command line, its pixels already
@@ -38,3 +39,7 @@ int encode_pic_manifest(const std::string& manifest, const std::string& out_base
 // One PNG per picture ("%04d.png", drawn as render_picture draws it) and a manifest.txt
 // that encodes the set again, into out_dir. Missing pictures are "-" lines.
 int decode_pic_set(const std::string& base, const std::string& out_dir, std::string* error);
+
+// A surface as a PNG at a host path: 32 bits as BGRA (alpha included), 24 as BGR, 8 as
+// grey, 16-bit RGB555 widened to 8 bits a channel.
+bool write_png(const std::string& path, const Surface& s, std::string* error);

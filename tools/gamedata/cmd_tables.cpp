@@ -19,6 +19,7 @@
 
 #include "game/state/content_tables.h"
 #include "game/script/script_line.h"
+#include "game/script/script_structure.h"
 #include "game/state/flag_store.h"
 #include "platform/platform.h"
 #include "tools/gamedata/command.h"
@@ -679,83 +680,87 @@ void load_choices(const std::string& dir, Tables& tb, Errors& err) {
             err.add(path, 0, "cannot read the script");
             continue;
         }
-        std::vector<std::string> pending; // SELDT texts of the last SELECT
-        int select_line = 0;
+        // The script as the game folder will hold it (Big5, CR LF), read by the game's rules.
+        std::string big5_text;
         for (size_t i = 0; i < lines.size(); i++) {
-            int line_no = static_cast<int>(i + 1);
             std::string big5, why;
             if (!to_big5(lines[i], big5, why)) {
-                err.add(path, line_no, why);
-                continue;
+                err.add(path, static_cast<int>(i + 1), why);
+                big5.clear();
             }
-            size_t cut = big5.find("//");
-            if (cut != std::string::npos) big5.erase(cut);
-            std::vector<std::string> tok = tokens_of(big5);
-            if (tok.empty()) continue;
-            const std::string& cmd = tok[0];
-            if (cmd == "END") break;
-            if (cmd == "TITLE_SET" && tok.size() > 1) {
+            big5_text += big5 + "\r\n";
+        }
+        ScriptStructure st;
+        read_script_structure(big5_text.data(), big5_text.size(), &st);
+        const int stop = st.first_end >= 0 ? st.first_end : static_cast<int>(st.lines.size());
+        size_t next_title = 0;
+        auto title_up_to = [&](int line) {
+            for (; next_title < st.titles.size(); next_title++) {
+                const TitleMark& m = st.titles[next_title];
+                if (m.line >= line) break;
+                if (m.title.empty()) continue;
                 int idx = -1;
                 for (size_t k = 0; k < tb.titles.size(); k++)
-                    if (tb.titles[k] == tok[1]) idx = static_cast<int>(k);
+                    if (tb.titles[k] == m.title) idx = static_cast<int>(k);
                 if (idx < 0)
-                    err.add(path, line_no,
-                            "TITLE_SET names \"" + tok[1] + "\", which is not a title");
+                    err.add(path, m.line + 1,
+                            "TITLE_SET names \"" + m.title + "\", which is not a title");
                 else
                     title = idx;
-            } else if (cmd == "SELECT") {
-                pending.clear();
-                select_line = line_no;
-            } else if (cmd == "SELDT") {
-                // The shown text is the argument without its first and last byte.
+            }
+        };
+        for (const ChoiceBlock& block : st.choices) {
+            if (block.select_line >= stop) break;
+            // The shown text of a SELDT row is its argument without its first and last byte.
+            std::vector<std::string> pending;
+            for (int row : block.rows) {
+                std::vector<std::string> tok = tokens_of(st.lines[row]);
+                if (tok.empty() || tok[0] != "SELDT") continue;
                 std::string text = tok.size() > 1 ? tok[1] : "";
                 if (text.size() < 2) {
-                    err.add(path, line_no, "SELDT needs a quoted text");
+                    err.add(path, row + 1, "SELDT needs a quoted text");
                     continue;
                 }
                 pending.push_back(text.substr(1, text.size() - 2));
-            } else if (cmd == "SWITCH") {
-                int n = tok.size() > 2 ? std::atoi(tok[2].c_str()) : 0;
-                if (n != static_cast<int>(pending.size())) {
-                    err.add(path, line_no,
-                            "SWITCH takes " + std::to_string(n) + " cases, the SELECT at line " +
-                                std::to_string(select_line) + " offers " +
-                                std::to_string(pending.size()));
-                    pending.clear();
-                    continue;
+            }
+            if (block.switch_line < 0 || block.switch_line >= stop) continue;
+            title_up_to(block.switch_line);
+            const int n = block.switch_count;
+            const int select_no = block.select_line + 1;
+            if (n != static_cast<int>(pending.size())) {
+                err.add(path, block.switch_line + 1,
+                        "SWITCH takes " + std::to_string(n) + " cases, the SELECT at line " +
+                            std::to_string(select_no) + " offers " +
+                            std::to_string(pending.size()));
+                continue;
+            }
+            for (int k = 0; k < n; k++) {
+                const int ci = block.switch_line + 1 + k;
+                std::vector<std::string> ct;
+                if (k < static_cast<int>(block.cases.size())) ct = tokens_of(st.lines[ci]);
+                if (ct.empty() || ct[0] != "CASE" || ct.size() < 3) {
+                    err.add(path, ci + 1, "a CASE line with a label belongs here");
+                    break;
                 }
-                for (int k = 0; k < n; k++) {
-                    size_t ci = i + 1 + k;
-                    std::string cb5;
-                    std::vector<std::string> ct;
-                    if (ci < lines.size() && to_big5(lines[ci], cb5, why)) ct = tokens_of(cb5);
-                    if (ct.empty() || ct[0] != "CASE" || ct.size() < 3) {
-                        err.add(path, static_cast<int>(ci + 1),
-                                "a CASE line with a label belongs here");
-                        break;
-                    }
-                    std::string label = label_of(ct[2]);
-                    if (label.size() > static_cast<size_t>(CHOICE_ID_WIDTH - 1))
-                        err.add(path, static_cast<int>(ci + 1),
-                                "the label \"" + ct[2] + "\" does not fit 31 bytes");
-                    else if (!is_choice_id(label))
-                        err.add(path, static_cast<int>(ci + 1),
-                                "the label \"" + ct[2] +
-                                    "\" is no choice identifier (script code, _, choice point, "
-                                    "letter: PR01_1A)");
-                    if (pending[k].size() > static_cast<size_t>(CHOICE_TEXT_WIDTH - 1))
-                        err.add(path, select_line, "a choice text is longer than 63 Big5 bytes");
-                    if (!started[title]) {
-                        started[title] = true;
-                        tb.choice_start[title] = static_cast<int>(tb.choice_ids.size());
-                    }
-                    tb.choice_ids.push_back(label);
-                    tb.choice_texts.push_back(pending[k]);
+                std::string label = label_of(ct[2]);
+                if (label.size() > static_cast<size_t>(CHOICE_ID_WIDTH - 1))
+                    err.add(path, ci + 1, "the label \"" + ct[2] + "\" does not fit 31 bytes");
+                else if (!is_choice_id(label))
+                    err.add(path, ci + 1,
+                            "the label \"" + ct[2] +
+                                "\" is no choice identifier (script code, _, choice point, "
+                                "letter: PR01_1A)");
+                if (pending[k].size() > static_cast<size_t>(CHOICE_TEXT_WIDTH - 1))
+                    err.add(path, select_no, "a choice text is longer than 63 Big5 bytes");
+                if (!started[title]) {
+                    started[title] = true;
+                    tb.choice_start[title] = static_cast<int>(tb.choice_ids.size());
                 }
-                i += n;
-                pending.clear();
+                tb.choice_ids.push_back(label);
+                tb.choice_texts.push_back(pending[k]);
             }
         }
+        title_up_to(stop); // the chapter the next script continues
     }
     tb.choice_real = static_cast<int>(tb.choice_ids.size());
     if (tb.choice_real > CHOICE_COUNT) {

@@ -1,9 +1,12 @@
 // Plain files: path resolution under the file root, handles, the open-file counter and the
 // path helpers.
 #include <sys/resource.h>
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "a_lib/a_util.h"
 #include "services_fixture.h"
@@ -199,6 +202,45 @@ TEST_F(FileLayer, AtomicWriteFailureKeepsTheOldFile) {
         testing::ExitedWithCode(0), "");
     EXPECT_EQ(bytes_of(root_ / "save" / "1.sav"), "old contents");
     EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "save"), fs::directory_iterator()), 1);
+}
+
+// A write killed half-way leaves only PATH.tmp, which the next write replaces (through a
+// link planted there it writes nothing) and the start-up sweep removes with the random
+// names earlier builds left.
+TEST_F(FileLayer, AtomicWriteTemporariesAreOneNamePerFileAndSweptAway) {
+    fs::path outside = root_.string() + "_outside";
+    put_file(outside, "not yours");
+    put_file(root_ / "save" / "sys.ini", "old");
+    put_file(root_ / "save" / "1.sav.tmp", "torn");
+    put_file(root_ / "save" / "sys.ini.tmpA1b2C3", "torn");
+    put_file(root_ / "save" / "notes.tmpl", "kept");
+    put_file(root_ / "save" / "2.sav", "kept");
+    fs::create_symlink(outside, root_ / "save" / "sys.ini.tmp");
+    ASSERT_EQ(write_file_atomic("save\\sys.ini", "new", 3), 1);
+    EXPECT_EQ(bytes_of(outside), "not yours");
+    EXPECT_EQ(bytes_of(root_ / "save" / "sys.ini"), "new");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(root_ / "save" / "sys.ini.tmp")));
+
+    EXPECT_EQ(remove_atomic_leftovers("save"), 2);
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(root_ / "save"))
+        left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"2.sav", "notes.tmpl", "sys.ini"}));
+    EXPECT_EQ(remove_atomic_leftovers("nowhere"), 0);
+    fs::remove(outside);
+}
+
+// A create-only write never replaces a file; without the folder flag no folder is made.
+TEST_F(FileLayer, AtomicCreateOnlyAndWithoutFolders) {
+    put_file(root_ / "save" / "1.qsv", "first");
+    EXPECT_EQ(write_file_atomic("save\\1.qsv", "second", 6, ATOMIC_NO_REPLACE), 0);
+    EXPECT_EQ(bytes_of(root_ / "save" / "1.qsv"), "first");
+    EXPECT_EQ(write_file_atomic("save\\2.qsv", "second", 6, ATOMIC_NO_REPLACE), 1);
+    EXPECT_EQ(bytes_of(root_ / "save" / "2.qsv"), "second");
+    EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "save"), fs::directory_iterator()), 2);
+    EXPECT_EQ(write_file_atomic("other\\1.qsv", "x", 1, ATOMIC_NO_REPLACE), 0);
+    EXPECT_FALSE(fs::exists(root_ / "other"));
 }
 
 TEST_F(FileLayer, HandleLeftOpenIsReportedAtExit) {

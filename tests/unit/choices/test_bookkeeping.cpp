@@ -10,6 +10,7 @@
 #include "game/scene/scene.h"
 #include "game/state/content_tables.h"
 #include "game/state/flag_store.h"
+#include "game/state/save_record.h"
 #include "game/state/system_data.h"
 #include "tests/unit/play/play_fixture.h"
 
@@ -98,8 +99,14 @@ TEST_F(BookkeepingTest, ShortcutStartsSetTheirValuesAndScript) {
         set_flag("SR_VAMERE_MAGURO", 3);
         set_flag("SR_DORMEK_COFFEE", 5);
         PlayScreen p;
+        current_save_record.script_path[0] = 'x';
         request_shortcut_start(c.k);
         ASSERT_EQ(shortcut_start_requested(), 1);
+        // The request is the record's background path and its field at offset 292; the
+        // rest of the record is left alone.
+        EXPECT_STREQ(current_save_record.background_path, "SHORTCUT");
+        EXPECT_EQ(current_save_record.music_volume, c.k);
+        EXPECT_EQ(current_save_record.script_path[0], 'x');
         choose_shortcut_script(p);
         EXPECT_EQ(shortcut_start_requested(), 0) << "the request is taken once";
         EXPECT_STREQ(p.script_path, c.path) << c.k;
@@ -127,7 +134,7 @@ TEST_F(BookkeepingTest, ShortcutElevenBeginsOnItsBackgroundThroughTheViewport) {
     ASSERT_EQ(start_shortcut(p, 11), 1);
     EXPECT_STREQ(p.script_path, "MACRO\\big5\\VA6_04.CPP");
     shape_shortcut_scene(p);
-    const DrawStep& s = background_step(p);
+    const BackgroundView& s = background_view(p);
     EXPECT_EQ(s.view_x, 100);
     EXPECT_EQ(s.view_y, 37);
     EXPECT_EQ(s.view_w, 700);
@@ -153,7 +160,7 @@ TEST_F(BookkeepingTest, ShortcutElevenBeginsOnItsBackgroundThroughTheViewport) {
         if (o.path_after) std::strcpy(other.script_path, o.path_after);
         shape_shortcut_scene(other);
         EXPECT_EQ(other.background_path[0], '\0') << o.what;
-        EXPECT_EQ(background_step(other).view_w, 800) << o.what;
+        EXPECT_EQ(background_view(other).view_w, 800) << o.what;
         free_scene_surfaces(other);
     }
     free_scene_surfaces(p);
@@ -278,10 +285,14 @@ TEST_F(BookkeepingTest, CompletionUnlocks) {
     ending_end(p);
     EXPECT_EQ(tips_met[108], 1);
 
-    // Chapters: one title of every pair is enough; a pair with neither is not.
+    // Chapters: every title of every pair; one title of each pair is not enough, and one
+    // title missing keeps the tip back.
     for (int i = 0; i < TITLE_COUNT; i += 2)
         title_seen_marks[i + (i / 2) % 2] = 1;
-    title_seen_marks[150] = title_seen_marks[151] = 0;
+    ending_end(p);
+    EXPECT_EQ(tips_met[109], 0);
+    for (int i = 0; i < TITLE_COUNT; ++i)
+        title_seen_marks[i] = i != 151;
     ending_end(p);
     EXPECT_EQ(tips_met[109], 0);
     title_seen_marks[151] = 1;

@@ -22,7 +22,6 @@ void EffectsRig::SetUp() {
     ScriptServices& s = script_services();
     s.now = [] { return rig_clock(); };
     s.message_box = [](const char*) {};
-    register_effect_services();
     ASSERT_TRUE(create_scene_surfaces(ps));
     ASSERT_TRUE(screen.Create(800, 600, 32));
     screen.FillRect(0, 0, 800, 600, 0xFF000000);
@@ -51,13 +50,22 @@ DisplayRequest EffectsRig::exec(const std::string& text) {
         if (c == ' ') c = ',';
     }
     std::strncpy(ps.current_line, line.c_str(), SCRIPT_LINE_SIZE);
-    return execute_line(ps);
+    DisplayRequest req = execute_line(ps);
+    apply_scene_orders(ps); // as the dispatcher does after each line
+    return req;
 }
 
 void EffectsRig::frame() {
     set_full_redraw(1);
     screen.SetClip(nullptr);
     draw_effect_step(ps);
+    take_reports();
+}
+
+void EffectsRig::take_reports() {
+    for (int bit = 1; bit < 256; bit <<= 1)
+        reports += (ps.finished & bit) != 0;
+    ps.finished = 0;
 }
 
 uint32_t pixel_of(const Surface& s, int x, int y) {

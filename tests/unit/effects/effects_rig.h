@@ -40,6 +40,10 @@ class EffectsRig : public ::testing::Test {
         screen.SetClip(nullptr);
         screen.FillRect(0, 0, 800, 600, colour);
     }
+    // Ends the step reported that let the script go on (the play frame reads a line for each).
+    int reports = 0;
+    // Counts and clears what the last step reported.
+    void take_reports();
     // One effect step on the screen surface (everything redrawn).
     void frame();
     // The screen pixel as 0xAARRGGBB.

@@ -14,10 +14,10 @@ constexpr uint32_t BLANK_A = 0xFF102030, DAY_A7 = 0xFF405060, BLACK = 0xFF000000
 
 class Displays : public EffectsRig {
   protected:
-    // Runs a line through the interpreter and the scene dispatcher's executor.
+    // Runs a line through the interpreter and the scene's executors.
     int dispatch_line(const std::string& text) {
         DisplayRequest req = exec(text);
-        return execute_request(ps, req);
+        return execute_scene_request(ps, req);
     }
     uint32_t scene_pixel() const { return pixel_of(ps.scene_surface, 400, 300); }
 };
@@ -57,7 +57,7 @@ TEST_F(Displays, CalendarShowsBlankDayBlankThenBlack) {
     EXPECT_EQ(ps.fade_length, 50);
     EXPECT_EQ(ps.fade_colour, BLACK);
 
-    const int line = ps.line_number;
+    const int before = reports;
     int frames = 0;
     while (ps.fade_out && frames < 100) {
         frame();
@@ -69,7 +69,7 @@ TEST_F(Displays, CalendarShowsBlankDayBlankThenBlack) {
     EXPECT_FALSE(ps.fading);
     EXPECT_EQ(scene_pixel(), BLACK);
     EXPECT_STREQ(ps.background_path, "interface\\bg\\bg_black");
-    EXPECT_EQ(ps.line_number, line + 1); // the story goes on with the next line
+    EXPECT_EQ(reports, before + 1); // the story goes on with the next line
 }
 
 TEST_F(Displays, CalendarPagesByCalendarAndDay) {
@@ -191,9 +191,15 @@ class EndText : public ::testing::Test {
         for (const std::string& l : lines)
             out << l << "\r\n";
     }
+    // A line as the dispatcher runs it: END_TXT is carried out after the state capture.
+    int captures = 0;
     void run_current() {
         std::memcpy(ps.current_line, ps.read_buffer, sizeof(ps.current_line));
         execute_line(ps);
+        if (ps.orders.end_text) {
+            ++captures;
+            start_end_text(ps);
+        }
     }
 };
 
@@ -212,10 +218,6 @@ TEST_F(EndText, KeysAndClicksDoNothingUntilTheCreditsEnd) {
     set_game_start_source(nullptr);
     create_window(109, 61, 806, 625, plat::default_window_proc, "Orvinel", WS_WINDOWED);
     set_file_root(root.c_str());
-    int captures = 0;
-    static int* capture_count = nullptr;
-    capture_count = &captures;
-    script_services().capture_state = [](PlayScreen&) { ++*capture_count; };
 
     ASSERT_TRUE(open_script(ps, "MACRO\\big5\\PR_01.CPP"));
     read_next_line(ps);

@@ -41,7 +41,6 @@ TEST(Sine, QuarterPointsSymmetryAndRounding) {
 TEST_F(Effects, FlashFadesToWhiteAndBack) {
     exec("FLASH 30");
     EXPECT_EQ(ps.fade_length, 25);
-    const int line = ps.line_number;
     int frames_out = 0;
     while (ps.fade_out && frames_out < 100) {
         scene_frame();
@@ -65,7 +64,7 @@ TEST_F(Effects, FlashFadesToWhiteAndBack) {
     EXPECT_FALSE(ps.fading);
     EXPECT_FALSE(ps.overlay_b);
     EXPECT_FALSE(ps.white_fade_after_wait);
-    EXPECT_EQ(ps.line_number, line + 1); // the script read on once, when the flash was over
+    EXPECT_EQ(reports, 1); // the script may go on once, when the flash is over
 }
 
 // A flash with a hold waits that long (as a timed wait) before the fade back starts.
@@ -91,7 +90,7 @@ TEST_F(Effects, FadeLengthsAndFastForward) {
         int fast_forward, auto_speed;
         int frames;    // until the fade has ended
         int overlay_b; // afterwards
-        int reads_on;  // the script read its next line at the end
+        int reads_on;  // the step let the script go on at the end
     } cases[] = {
         {"FADE_IN 60", 0, 1, 25, 0, 1},
         {"FADE_IN 60", 1, 1, 9, 0, 1}, // 6 steps a frame: 44, 38, ... 2, -4
@@ -106,7 +105,7 @@ TEST_F(Effects, FadeLengthsAndFastForward) {
         ps.fast_forward = static_cast<uint8_t>(c.fast_forward);
         option_settings.auto_speed = static_cast<int16_t>(c.auto_speed);
         exec(c.line);
-        const int line = ps.line_number;
+        const int before = reports;
         int frames = 0;
         while ((ps.fade_in || ps.fade_out) && frames < 100) {
             scene_frame();
@@ -114,7 +113,7 @@ TEST_F(Effects, FadeLengthsAndFastForward) {
         }
         EXPECT_EQ(frames, c.frames);
         EXPECT_EQ(ps.overlay_b, c.overlay_b);
-        EXPECT_EQ(ps.line_number - line, c.reads_on);
+        EXPECT_EQ(reports - before, c.reads_on);
         EXPECT_FALSE(ps.fading);
     }
 }
@@ -211,17 +210,18 @@ TEST_F(Effects, QuakeSwingsThenLetsTheScriptGoOn) {
     exec("QUA0");
     ASSERT_TRUE(ps.quake.wait);
     EXPECT_EQ(ps.quake.x_offset, 16);
-    const int line = ps.line_number;
     std::vector<int> xs;
     while (ps.quake.wait && xs.size() < 50) {
         update_quake(ps);
+        take_reports();
         xs.push_back(ps.quake.x_offset);
     }
     EXPECT_EQ(xs, (std::vector<int>{-14, 16, -14, 16, -14, 16, -14, 16, 0}));
     EXPECT_EQ(ps.quake.y_offset, 0);
-    EXPECT_EQ(ps.line_number, line + 1);
+    EXPECT_EQ(reports, 1);
     update_quake(ps);
-    EXPECT_EQ(ps.line_number, line + 1);
+    take_reports();
+    EXPECT_EQ(reports, 1);
 }
 
 TEST_F(Effects, QuakeBouncesVertically) {

@@ -128,19 +128,32 @@ TEST(Kernels, FastFormsEqualThePortableOnes) {
         for (int k = 0; k < 4; ++k)
             d1[i * 4 + k] = (uint8_t)next();
     }
-    for (KernelId id : {K_BGRA32_OVER_BGRA32, K_OPACITY_BGRA32}) {
-        for (int factor : {1, 2, 77, 128, 255, 256}) {
-            KernelArgs args;
-            args.src_bytes = args.dst_bytes = 4;
-            args.factor = factor;
-            d2 = d1;
-            std::vector<uint8_t> ref = d1;
-            for (int offset : {0, 1, 3}) {
-                kernel_fn(id)(d2.data() + offset * 4, src.data(), n - offset - 1, args);
-                reference_kernel_fn(id)(ref.data() + offset * 4, src.data(), n - offset - 1, args);
+    const uint32_t tints[] = {0x00000000, 0x00FFFFFF, 0x00404080, 0x00FF00FF, 0x00123456};
+    const int factors[] = {1, 2, 77, 128, 255, 256};
+    for (KernelId id : {K_BGRA32_OVER_BGRA32, K_OPACITY_BGRA32, K_TINT_BGRA32_OVER_BGRA32}) {
+        for (int form : {KERNEL_SSE2, KERNEL_AVX2}) {
+            const KernelFn fast = kernel_form(id, form);
+            if (!fast) continue;  // not built or not on this processor
+            for (int variant = 0; variant < 6; ++variant) {
+                KernelArgs args;
+                args.src_bytes = args.dst_bytes = 4;
+                args.factor = factors[variant];
+                args.tint = tints[variant % 5];
+                d2 = d1;
+                std::vector<uint8_t> ref = d1;
+                for (int offset : {0, 1, 3}) {
+                    fast(d2.data() + offset * 4, src.data(), n - offset - 1, args);
+                    reference_kernel_fn(id)(ref.data() + offset * 4, src.data(), n - offset - 1,
+                                            args);
+                }
+                ASSERT_EQ(d2, ref) << kernel_name(id) << " form " << form << " variant "
+                                   << variant;
             }
-            ASSERT_EQ(d2, ref) << kernel_name(id) << " factor " << factor;
         }
+        EXPECT_EQ(kernel_fn(id), kernel_form(id, kernel_form(id, KERNEL_AVX2) ? KERNEL_AVX2
+                                                  : kernel_form(id, KERNEL_SSE2) ? KERNEL_SSE2
+                                                                                 : KERNEL_PORTABLE))
+            << "the table holds the best form the processor runs";
     }
 }
 

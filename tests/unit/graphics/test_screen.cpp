@@ -2,6 +2,8 @@
 // helpers' clipping rule and what the present step hands on.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "newlib/graph.h"
@@ -194,4 +196,42 @@ TEST_F(ScreenTest, PictureSetMessages) {
     load_picture(1, "pics", &one);
     EXPECT_EQ(one.width, 4);
     one.Free();
+}
+
+// An index whose count its file cannot hold: N = 107 374 183 wraps sizeof(Picture) x N in
+// 32 bits, N = 10^9 would open a box for every missing picture. Either is one failed load,
+// one box and one log line naming the index.
+TEST_F(ScreenTest, AnIndexThatCannotHoldItsCountIsOneFailedLoad) {
+    write_set("pics");
+    const std::string cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir_); // the log goes to the working folder
+    for (int32_t n : {107374183, 1000000000, 3}) {
+        std::string idx = read_host_file(path("pics.idx1")); // count 2, two offsets
+        for (int i = 0; i < 4; ++i)
+            idx[i] = char(n >> (8 * i));
+        std::ofstream(path("pics.idx1"), std::ios::binary | std::ios::trunc) << idx;
+        std::filesystem::remove(path("log.txt"));
+        PictureSet set;
+        ::testing::internal::CaptureStderr();
+        load_picture_set(&set, "pics", -1, 0);
+        Picture one;
+        load_picture(0, "pics", &one);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(set.pictures, nullptr) << n;
+        EXPECT_EQ(set.count, 0) << n;
+        EXPECT_EQ(one.width, 0) << n;
+        size_t boxes = 0;
+        for (size_t at = err.find("Out of index!! pics.idx1"); at != std::string::npos;
+             at = err.find("Out of index!! pics.idx1", at + 1))
+            ++boxes;
+        EXPECT_EQ(boxes, 2u) << n << ": one per load\n" << err;
+        EXPECT_EQ(err.find("load error"), std::string::npos) << n;
+        const std::string log = read_host_file(path("log.txt"));
+        EXPECT_NE(log.find("bad picture index pics.idx1"), std::string::npos) << log;
+        // restore the real count for the next round
+        idx[0] = 2;
+        idx[1] = idx[2] = idx[3] = 0;
+        std::ofstream(path("pics.idx1"), std::ios::binary | std::ios::trunc) << idx;
+    }
+    std::filesystem::current_path(cwd);
 }

@@ -3,6 +3,7 @@
 
 #include "a_lib/a_graph.h"
 #include "game/app/app.h"
+#include "game/state/flag_store.h"
 #include "headless_fixture.h"
 #include "platform/backend.h"
 
@@ -144,6 +145,43 @@ TEST_F(Frame, DisplaySwitchReplacesOnlyTheWindow) {
     free_back_buffer();
     EXPECT_EQ(back_buffer_surface(), nullptr);
     set_game_start_source(nullptr);
+}
+
+int flag_mode() {
+    return get_flag("SF_GAME_START");
+}
+
+// Alt+Return reaches the window procedure as a system key, never the key state, and
+// switches the display mode both ways; a Return alone or another system key does not.
+TEST_F(Frame, AltReturnSwitchesTheDisplayModeAndHidesItsReturn) {
+    ASSERT_TRUE(start("100 key MENU down\n150 tap RETURN\n300 key MENU up\n400 tap RETURN\n"
+                      "600 key MENU down\n650 tap RETURN\n800 key MENU up\n",
+                      window_procedure));
+    set_game_start_source(flag_mode);
+    set_flag("SF_GAME_START", 0);
+    int return_seen = 0;
+    auto run_to = [&](uint32_t ms) {
+        while (tick_clock() < ms) {
+            input_poll(20);
+            return_seen += key_test(plat::VK_RETURN);
+        }
+    };
+    int l, t, r, b;
+    run_to(350);
+    EXPECT_EQ(get_flag("SF_GAME_START"), 1);
+    plat::window_rect(&l, &t, &r, &b);
+    EXPECT_EQ(l, 0) << "the popup covers the screen";
+    EXPECT_EQ(return_seen, 0) << "the Return of Alt+Return is not a key press";
+    run_to(550);
+    EXPECT_EQ(get_flag("SF_GAME_START"), 1) << "Return alone changes nothing";
+    EXPECT_GT(return_seen, 0);
+    run_to(900);
+    EXPECT_EQ(get_flag("SF_GAME_START"), 0);
+    plat::window_rect(&l, &t, &r, &b);
+    EXPECT_EQ(l + 4, 0) << "the framed window is back";
+    window_procedure(plat::Message{plat::MSG_SYSKEYDOWN, plat::VK_SPACE});
+    EXPECT_EQ(get_flag("SF_GAME_START"), 0);
+    EXPECT_EQ(quit_flag(), 0);
 }
 
 } // namespace

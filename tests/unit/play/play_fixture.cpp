@@ -35,7 +35,6 @@ void PlayTest::SetUp() {
     reset_script_services();
     std::memset(tips_opened, 0, sizeof(tips_opened));
     std::memset(tips_met, 0, sizeof(tips_met));
-    speaker_name()[0] = '\0';
 }
 
 void PlayTest::TearDown() {

@@ -16,6 +16,7 @@
 #include "game/play/message_window.h"
 #include "game/scene/displays.h"
 #include "game/scene/effects.h"
+#include "game/script/message_count.h"
 #include "game/play/play_screen.h"
 #include "game/state/system_data.h"
 #include "newlib/graph.h"
@@ -79,6 +80,7 @@ int main(int argc, char** argv) {
     if (!plat::platform_init(o)) return 1;
     plat::set_state_dump(dump);
     load_system_data();
+    count_messages();
     create_window(0, 0, 806, 625, runner_window_proc, "Orvinel", WS_WINDOWED);
     create_back_buffer();
     set_screen_surface(back_buffer_surface());

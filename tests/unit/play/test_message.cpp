@@ -3,6 +3,7 @@
 #include <string>
 
 #include "a_lib/a_input.h"
+#include "game/play/frame.h"
 #include "game/play/message_window.h"
 #include "game/scene/scene.h"
 #include "game/state/content_tables.h"
@@ -149,9 +150,10 @@ TEST_F(MessageTest, ClickCompletesTheReveal) {
     EXPECT_EQ(ps.text_revealing, 0);
     EXPECT_EQ(ps.message_lines.back().reveal_pending, 0);
     EXPECT_EQ(in.input_cooldown, 1); // the click was taken
-    // A line without %K reads the next script line when its reveal ends: the line
-    // counter of the (empty) reader moved.
-    EXPECT_EQ(ps.line_number, 1);
+    // A line without %K lets the script go on when its reveal ends: the step reports it
+    // and leaves the reading to the frame.
+    EXPECT_EQ(ps.finished, FINISHED_REVEAL);
+    EXPECT_EQ(ps.line_number, 0);
 }
 
 TEST_F(MessageTest, KeyWaitStopsAndTheNextLineGoesOnOnTheSameRow) {
@@ -240,6 +242,16 @@ TEST_F(MessageTest, KeywordsWrapAndAreHitWhereDrawn) {
     ps.selected_keyword = 99;
     select_previous_keyword(ps);
     EXPECT_EQ(ps.selected_keyword, 8);
+
+    // One spot: it stands for the selection, so neither key moves it, whatever is selected.
+    ps.keyword_spots.resize(1);
+    for (int selected : {7, 99}) {
+        ps.selected_keyword = selected;
+        select_next_keyword(ps);
+        EXPECT_EQ(ps.selected_keyword, selected);
+        select_previous_keyword(ps);
+        EXPECT_EQ(ps.selected_keyword, selected);
+    }
 }
 
 TEST_F(MessageTest, FullScreenTextRowsHoldFiftyTwoBytes) {
@@ -275,8 +287,27 @@ TEST_F(MessageTest, FrameDrawPresentsAtMostEveryTwentyMs) {
     free_scene_surfaces(ps);
 }
 
+// The steps only report what ran out; the frame reads the next script line once for each
+// report. Here a fade-in the script waits for and a background transition end in the same
+// effect step.
+TEST_F(MessageTest, FrameReadsOneLineForEachEndAStepReports) {
+    ASSERT_EQ(create_scene_surfaces(ps), 1);
+    ps.fast_forward = 1; // the frame is drawn at once
+    ps.stepping = 1;
+    ps.fade_in = ps.fading = 1;
+    ps.fade_counter = ps.fade_length = 1;
+    ps.background_transition = 1;
+    ps.background_view.total_steps = ps.background_view.current_step = 5;
+    EXPECT_EQ(frame_draw(ps), 1);
+    EXPECT_EQ(ps.line_number, 2);
+    EXPECT_EQ(ps.finished, 0);
+    EXPECT_EQ(frame_draw(ps), 1); // nothing more ran out
+    EXPECT_EQ(ps.line_number, 2);
+    free_scene_surfaces(ps);
+}
+
 TEST_F(MessageTest, LogEntriesSeparatorsAndPieces) {
-    strcpy(speaker_name(), "VOICE");
+    strcpy(ps.speaker_name, "VOICE");
     ps.name_changed = 1;
     const std::string name = "\xA6\xE2";
     const std::string body(120, 'x');

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <string>
 
+#include "game/play/dispatch.h"
 #include "game/scene/scene.h"
 #include "game/script/script_reader.h"
 #include "game/state/content_tables.h"
@@ -89,7 +90,7 @@ TEST_F(SceneTest, BackgroundChangeHidesSlotsAndEmptiesTheWindow) {
 
 TEST_F(SceneTest, ExtendedViewportIsScaledToTheScreen) {
     line("BG_DSPEX,BG_WIDE,0,0,80,40,320,448");
-    const DrawStep& s = background_step(ps);
+    const BackgroundView& s = background_view(ps);
     EXPECT_EQ(s.view_x, 100);
     EXPECT_EQ(s.view_y, 50);
     EXPECT_EQ(s.view_w, 400);
@@ -154,7 +155,7 @@ TEST_F(SceneTest, TransitionStepsAndFastForward) {
     line("BG_UV_INIT,60");
     line("BG_UV_SET,80,0,320,224");
     line("BG_UV_GO");
-    DrawStep& s = background_step(ps);
+    BackgroundView& s = background_view(ps);
     EXPECT_EQ(s.total_steps, 50);
     EXPECT_EQ(s.current_step, 1);
     EXPECT_EQ(ps.background_transition, 1);
@@ -184,7 +185,7 @@ TEST_F(SceneTest, PanWaitsForTheWindowThenRunsTwoPhases) {
     line("BG_DSP,BG_PLAIN");
     ps.window_open = 1;
     line("BG_DSP_PAN_L,BG_WIDE,12");
-    DrawStep& s = background_step(ps);
+    BackgroundView& s = background_view(ps);
     EXPECT_EQ(ps.pan_pending, 1);
     EXPECT_EQ(ps.window_closing, 1);
     EXPECT_EQ(s.view_x, 0);

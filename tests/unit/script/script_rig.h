@@ -49,7 +49,7 @@ struct ScriptRig {
             std::memset(flag_values(t), 0, sizeof(int32_t) * flag_row_count(t));
         option_settings = OPTION_CREATION_VALUES;
         screen_selector = 3;
-        speaker_name()[0] = '\0';
+        ps.speaker_name[0] = '\0';
 
         ScriptServices& s = script_services();
         s.now = [] { return current()->clock; };
@@ -84,13 +84,30 @@ struct ScriptRig {
             set->pictures = nullptr;
             call("free");
         };
-        s.snapshot_scene_to_fade = [](PlayScreen&) { call("snapshot"); };
-        s.set_snowstorm = [](int direction, int speed, int restart) {
-            call("snowstorm " + std::to_string(direction) + " " + std::to_string(speed) + " " +
-                 std::to_string(restart));
-        };
-        s.start_snow_set = [](int set) { call("snow " + std::to_string(set)); };
-        s.capture_state = [](PlayScreen&) { call("capture"); };
+    }
+
+    // The dispatcher's part after each line: what the line ordered of the scene is recorded
+    // as calls, and END_TXT starts the end text after the capture.
+    void take_orders() {
+        SceneOrders& o = ps.orders;
+        if (o.still_to_fade) call("snapshot");
+        if (o.snowstorm)
+            call("snowstorm " + std::to_string(o.snowstorm_direction) + " " +
+                 std::to_string(o.snowstorm_speed) + " " + std::to_string(o.snowstorm_restart));
+        for (int set = 0; set < 4; ++set) {
+            if (o.snow_sets & 1 << set) call("snow " + std::to_string(set));
+        }
+        const bool end_text = o.end_text;
+        o = SceneOrders();
+        if (end_text) {
+            call("capture");
+            start_end_text(ps);
+        }
+    }
+    DisplayRequest execute() {
+        DisplayRequest req = execute_line(ps);
+        take_orders();
+        return req;
     }
 
     ~ScriptRig() {
@@ -126,7 +143,7 @@ struct ScriptRig {
     DisplayRequest exec(const std::string& text) {
         std::memset(ps.current_line, 0, sizeof(ps.current_line));
         std::strncpy(ps.current_line, text.c_str(), SCRIPT_LINE_SIZE);
-        return execute_line(ps);
+        return execute();
     }
 
     // The choice executor: reads and executes the n SELDT lines and shows the choice.
@@ -143,7 +160,7 @@ struct ScriptRig {
             std::memcpy(ps.choice_lines[i], ps.read_buffer, sizeof(ps.choice_lines[i]));
             std::memcpy(ps.current_line, ps.read_buffer, sizeof(ps.current_line));
             executed.push_back({ps.line_number, ps.current_line});
-            execute_line(ps);
+            execute();
             ps.row_count += 1;
         }
         ps.choice_shown = 1;
@@ -171,7 +188,7 @@ struct ScriptRig {
             ps.waiting = 0;
             int was_seeking = ps.seeking;
             ExecutedLine line = {ps.line_number, ps.current_line};
-            DisplayRequest req = execute_line(ps);
+            DisplayRequest req = execute();
             if (!was_seeking) executed.push_back(line);
             if (req.code == REQ_SELECT) {
                 run_select(req);

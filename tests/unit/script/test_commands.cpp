@@ -292,10 +292,10 @@ TEST(ScriptWindow, StylesAndModes) {
 TEST(ScriptBackgrounds, TransitionFields) {
     ScriptRig rig;
     rig.exec("BG_UV_INIT,60");
-    EXPECT_EQ(background_step(rig.ps).total_steps, 50);
-    EXPECT_EQ(background_step(rig.ps).current_step, 1);
+    EXPECT_EQ(background_view(rig.ps).total_steps, 50);
+    EXPECT_EQ(background_view(rig.ps).current_step, 1);
     rig.exec("BG_UV_SET,100,8,320,448");
-    const DrawStep& b = background_step(rig.ps);
+    const BackgroundView& b = background_view(rig.ps);
     EXPECT_EQ(b.target_x, 125);
     EXPECT_EQ(b.target_y, 10);
     EXPECT_EQ(b.target_w, 400);

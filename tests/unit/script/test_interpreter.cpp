@@ -354,8 +354,8 @@ TEST(ScriptChanges, EndTextReturnsToTheStoryAndEndLeavesForTheTitle) {
     EXPECT_EQ(rig.ps.auto_mode, 0);
     EXPECT_EQ(rig.ps.icon_fade_counter, 15);
     EXPECT_TRUE(rig.called("capture"));
-    EXPECT_STREQ(end_text_return().script_path, "MACRO\\big5\\S1.CPP");
-    EXPECT_EQ(end_text_return().line_count, 2);
+    EXPECT_STREQ(rig.ps.end_text_return.script_path, "MACRO\\big5\\S1.CPP");
+    EXPECT_EQ(rig.ps.end_text_return.line_count, 2);
 
     rig.run(2); // the credits' message and their END
     EXPECT_EQ(rig.requests[2].code, REQ_MESSAGE);
@@ -380,7 +380,7 @@ TEST(ScriptChanges, EndTextResumesAtTheSavePoint) {
     rig.write("data/End_txt.txt", {"END"});
     rig.start("S1");
     rig.run(4); // SET_SAVPNT, RADD, END_TXT, the credits' END
-    EXPECT_EQ(end_text_return().line_count, 0);
+    EXPECT_EQ(rig.ps.end_text_return.line_count, 0);
     rig.run(1);
     EXPECT_EQ(rig.executed.back().text, "SET_SAVPNT");
     EXPECT_EQ(rig.executed.back().line_number, 1);
@@ -395,7 +395,7 @@ TEST(ScriptMessages, SpeakerNameAndText) {
     EXPECT_EQ(rig.ps.name_changed, 0);
 
     req = rig.exec("MES,'a, b',ignored");
-    EXPECT_STREQ(speaker_name(), "a");
+    EXPECT_STREQ(rig.ps.speaker_name, "a");
     EXPECT_STREQ(req.text(0), " b");
     EXPECT_FALSE(req.a[1].has_value());
     EXPECT_EQ(rig.ps.name_changed, 1);
@@ -405,7 +405,7 @@ TEST(ScriptMessages, SpeakerNameAndText) {
     for (int i = 0; i < 40; ++i)
         name += "\xA7\x41";
     rig.exec("MES,'" + name + "','t'");
-    EXPECT_EQ(std::string(speaker_name()).size(), 63u);
+    EXPECT_EQ(std::string(rig.ps.speaker_name).size(), 63u);
 
     EXPECT_EQ(rig.exec(" MES,'no message'").code, REQ_NONE);
     EXPECT_EQ(rig.exec("',,'").code, REQ_NONE);

@@ -1,6 +1,7 @@
 // Cutting script lines into tokens, the label rule and the command-word match.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,10 @@ TEST(ScriptCommandTable, MatchesWholeWordsExactly) {
     const ScriptCommand* list = command_list(&count);
     for (int i = 0; i < count; ++i) {
         EXPECT_EQ(find_command(list[i].word), &list[i]) << list[i].word;
+        // The checker reads the argument kinds: a letter it does not know would leave the
+        // argument unchecked without a word.
+        for (const char* k = list[i].args; *k; ++k)
+            EXPECT_NE(std::strchr("LFBCSMVXTPNlfbcsmvxtp.", *k), nullptr) << list[i].word;
     }
 }
 

@@ -1,5 +1,8 @@
 #include "tests/unit/state/state_test_util.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,10 +31,17 @@ std::string read_host_file(const std::string& path) {
     return s.str();
 }
 
+const std::string& state_trace_path() {
+    static const std::string path = "/tmp/orv_state_trace_" + std::to_string(getpid()) + ".txt";
+    return path;
+}
+
 void use_headless_clock() {
     static bool started = false;
     if (started) return;
     plat::Options o;
     o.headless = true;
+    o.trace = state_trace_path();
     started = plat::platform_init(o) == 1;
+    std::atexit([] { std::remove(state_trace_path().c_str()); });
 }

@@ -8,5 +8,7 @@ std::string make_scratch_root(const char* tag);
 // Writes bytes to a host path, creating its folders.
 void write_host_file(const std::string& path, const std::string& bytes);
 std::string read_host_file(const std::string& path);
-// Starts the headless backend once (a virtual clock the tests move with plat::sleep).
+// Starts the headless backend once (a virtual clock the tests move with plat::sleep),
+// tracing to state_trace_path() (removed at exit).
 void use_headless_clock();
+const std::string& state_trace_path();

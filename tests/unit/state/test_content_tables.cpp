@@ -5,6 +5,7 @@
 #include <string>
 
 #include "a_lib/a_file.h"
+#include "game/script/message_count.h"
 #include "game/state/content_tables.h"
 #include "tests/unit/state/state_test_util.h"
 

@@ -149,7 +149,8 @@ TEST_F(SystemData, AShortFileIsReadAsFarAsItGoes) {
     EXPECT_EQ(option_settings.window_offset_x, 5);
     EXPECT_EQ(option_settings.voice_volume, 77);
     EXPECT_EQ(option_settings.mark_read_text, 1);
-    EXPECT_EQ(option_settings.auto_quick_save, 0);
+    // The field cut by the end takes the byte that is there; its missing byte is 0.
+    EXPECT_EQ(option_settings.auto_quick_save, 3);
     EXPECT_EQ(read_count(0), 0);
     EXPECT_EQ(read_host_file(path), bytes); // a present file is not rewritten by loading
 
@@ -161,6 +162,18 @@ TEST_F(SystemData, AShortFileIsReadAsFarAsItGoes) {
     EXPECT_EQ(tips_opened[5], 1);
     EXPECT_EQ(tips_opened[6], 0);
     EXPECT_EQ(get_flag("SR_GAME_COUNT"), 0);
+
+    // A register cut after three bytes: those three, high byte 0, whatever it held before.
+    bytes.assign(244 + 3, '\0');
+    bytes[244] = 0x11;
+    bytes[245] = 0x22;
+    bytes[246] = 0x33;
+    reset_system_data();
+    flag_values(TABLE_SR)[0] = -1;
+    decode_system_data(reinterpret_cast<const uint8_t*>(bytes.data()),
+                       static_cast<int>(bytes.size()));
+    EXPECT_EQ(flag_values(TABLE_SR)[0], 0x332211);
+    EXPECT_EQ(option_settings.auto_quick_save, 0); // present in the file as 0
 }
 
 TEST_F(SystemData, AFailedWriteKeepsTheOldFile) {

@@ -1,0 +1,41 @@
+#include "game/play/dispatch.h"
+
+#include "game/play/bookkeeping.h"
+#include "game/play/choices.h"
+#include "game/play/message_window.h"
+#include "game/scene/effects.h"
+#include "game/scene/scene.h"
+#include "game/scene/state_capture.h"
+
+void carry_out_orders(PlayScreen& ps) {
+    apply_scene_orders(ps);
+    if (ps.orders.end_text) {
+        capture_state(ps);
+        start_end_text(ps);
+    }
+}
+
+int dispatch(PlayScreen& ps) {
+    DisplayRequest req = execute_line(ps);
+    carry_out_orders(ps);
+    return execute_request(ps, req);
+}
+
+int execute_request(PlayScreen& ps, const DisplayRequest& req) {
+    switch (req.code) {
+    case REQ_ENDING_START:
+        ending_start(ps);
+        return 1;
+    case REQ_CAPTION:
+        return show_caption(ps, req.text(0));
+    case REQ_MESSAGE:
+        return show_message(ps, req.text(0));
+    case REQ_SELECT:
+        return select_choice(ps, req.text(0), script_atoi(req.text(1)));
+    case REQ_ENDING_END:
+        ending_end(ps);
+        return 1;
+    default:
+        return execute_scene_request(ps, req);
+    }
+}

@@ -1,0 +1,86 @@
+#!/usr/bin/env python3
+"""Checks the module order of the game's folders.
+
+A module includes only the modules below it: state < script < scene < menus < play <
+extras < frontend < app. The content tool (tools/gamedata) may include state and script,
+nothing above. Prints every include between game modules with its direction, and fails on
+an include that reaches up.
+
+It also holds the frame to its rule: the script reader (read_next_line) is called only by
+the script module itself and by the parts of the play module that run the play pass
+(the pass, the dispatcher, the frame and the choice executor), never by a draw step or an
+effect.
+
+Usage: tools/check_modules.py [SOURCE_DIR] [--list]
+"""
+import os
+import re
+import sys
+
+ORDER = ["state", "script", "scene", "menus", "play", "extras", "frontend", "app"]
+RANK = {m: i for i, m in enumerate(ORDER)}
+TOOL_MAY_INCLUDE = {"state", "script"}
+
+# Files that may advance the script by reading its next line.
+READERS = {
+    "game/play/play_screen.cpp",
+    "game/play/dispatch.cpp",
+    "game/play/frame.cpp",
+    "game/play/choices.cpp",
+}
+
+INCLUDE = re.compile(r'^\s*#\s*include\s+"game/([a-z_]+)/[^"]+"')
+READ_CALL = re.compile(r"\bread_next_line\s*\(")
+
+
+def sources(root, folder):
+    for base, _, files in os.walk(os.path.join(root, folder)):
+        for name in sorted(files):
+            if name.endswith((".h", ".cpp")):
+                yield os.path.join(base, name)
+
+
+def main():
+    args = [a for a in sys.argv[1:] if not a.startswith("--")]
+    listing = "--list" in sys.argv
+    root = args[0] if args else os.path.join(os.path.dirname(__file__), "..")
+    faults = []
+    edges = {}
+    for module in ORDER:
+        for path in sources(root, os.path.join("game", module)):
+            rel = os.path.relpath(path, root)
+            with open(path, encoding="utf-8", errors="replace") as f:
+                lines = f.read().splitlines()
+            for number, line in enumerate(lines, 1):
+                m = INCLUDE.match(line)
+                if m:
+                    target = m.group(1)
+                    if target not in RANK:
+                        faults.append(f"{rel}:{number}: includes unknown module game/{target}")
+                    elif target != module:
+                        edges[(module, target)] = edges.get((module, target), 0) + 1
+                        if RANK[target] > RANK[module]:
+                            faults.append(
+                                f"{rel}:{number}: game/{module} includes higher module "
+                                f"game/{target}")
+                if (READ_CALL.search(line) and module != "script" and rel not in READERS
+                        and not line.lstrip().startswith("//")):
+                    faults.append(f"{rel}:{number}: reads a script line outside the play pass")
+    for path in sources(root, os.path.join("tools", "gamedata")):
+        rel = os.path.relpath(path, root)
+        with open(path, encoding="utf-8", errors="replace") as f:
+            for number, line in enumerate(f.read().splitlines(), 1):
+                m = INCLUDE.match(line)
+                if m and m.group(1) not in TOOL_MAY_INCLUDE:
+                    faults.append(f"{rel}:{number}: the content tool includes game/{m.group(1)}")
+    if listing:
+        for (a, b), n in sorted(edges.items(), key=lambda e: (RANK[e[0][0]], RANK[e[0][1]])):
+            direction = "down" if RANK[b] < RANK[a] else "UP"
+            print(f"game/{a} -> game/{b}: {n} include(s), {direction}")
+    for fault in faults:
+        print(fault, file=sys.stderr)
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

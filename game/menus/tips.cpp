@@ -24,7 +24,6 @@ constexpr uint32_t SLIDE_STEP_MS = 30;
 constexpr int SLIDE_STEPS = 10;
 constexpr const char* TITLE_PREFIX = "\xA3\xBB"; // "˙"
 constexpr const char* QUESTION = "\xA1\x48";     // "？"
-constexpr const char* FULL_DOT = "\xA1\x44";     // "．"
 
 bool separator(char c) {
     return c == '\'' || c == '\t' || c == ',';
@@ -591,7 +590,7 @@ void draw_list(TipsList& l) {
         const int n = list_tip(l, entry);
         const uint32_t colour = tip_viewed(n) ? 0xFFFFFF : 0x7F7F7F;
         draw_fullwidth_number(entry, 85, y, colour);
-        draw_shadowed(175, y, FULL_DOT, colour);
+        draw_shadowed(175, y, ".", colour);
         const char* title = l.titles.Cell(1, entry - 1);
         if (tip_met(n)) {
             draw_shadowed(190, y, title, colour);

@@ -30,9 +30,12 @@ differ() {  # A B CROP: the two captures differ inside the crop
     [ "${n%% *}" -gt 300 ] 2> /dev/null
 }
 
-# Press start, the main menu's fourth button (extras), its third (the clear list).
+# Space skips the start screen; press start, the main menu's fourth button (extras), its
+# third (the clear list).
 fresh_folder clear SF_CLEARLIST_ENA=1 SF_ALBUM_ENA=1 SF_MUSIC_ENA=1
 cat > "$tmp/clear.txt" <<'R'
+0 key SPACE down
+300 key SPACE up
 2500 tap RETURN
 3500 tap DOWN
 3900 tap DOWN
@@ -62,9 +65,12 @@ grep -q ' screen clear_list end' "$tmp/clear_trace.txt" || fail "Escape did not 
 for p in 1 2 3; do differ clear0 "clear$p" 800x470+0+90 || fail "page $((p + 1)) looks like page 1"; done
 differ clear0 clear0_again 800x470+0+90 && fail "four pages on, the list is not back at page 1"
 
-# Press start, the main menu's second button (continue), its third (the shortcut menu).
+# Space skips the start screen; press start, the main menu's second button (continue),
+# its third (the shortcut menu).
 fresh_folder shortcut SF_SHORTCUT_ENA=1 SF_SC_VAMERE_1A=1 SF_SC_DORMEK_1A=1 SF_SC_VAMERE_2A=1
 cat > "$tmp/shortcut.txt" <<'R'
+0 key SPACE down
+300 key SPACE up
 2500 tap RETURN
 3500 tap DOWN
 3900 tap RETURN

@@ -19,9 +19,11 @@ cp -r "$game" "$tmp/game"
 rm -rf "$tmp/game/save"
 mkdir -p "$tmp/out"
 
-# Press start and New Game; the play screen starts at about 4.9 s, its first message at 6 s.
+# Space skips the start screen; press start and New Game; the play screen starts at about 4.9 s, its first message at 6 s.
 # The third message (with 炭筆 at column 38 of the first row) shows after two clicks.
 cat > "$tmp/keyword.txt" <<'R'
+0 key SPACE down
+300 key SPACE up
 2500 tap RETURN
 4000 tap RETURN
 10800 click 400 300

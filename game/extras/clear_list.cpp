@@ -20,13 +20,13 @@
 namespace {
 
 constexpr uint32_t COOLDOWN_MS = 300;
-constexpr const char* QUESTION = "\xA1\x48";      // "？"
-constexpr const char* FULL_DOT = "\xA1\x44";      // "．"
-constexpr const char* OPEN_PAREN = "\xA1\x5D";    // "（"
+constexpr const char* QUESTION = "\xA1\x48";              // "？"
+constexpr const char* FULL_DOT = "\xA1\x44";              // "．"
+constexpr const char* OPEN_PAREN = "\xA1\x5D";            // "（"
 constexpr const char* PERCENT_CLOSE = "\xA2\x48\xA1\x5E"; // "％）"
-constexpr const char* PERCENT = "\xA2\x48";       // "％"
-constexpr const char* HOURS = "\xA4\x70\xAE\xC9"; // "小時"
-constexpr const char* MINUTES = "\xA4\xC0";       // "分"
+constexpr const char* PERCENT = "\xA2\x48";               // "％"
+constexpr const char* HOURS = "\xA4\x70\xAE\xC9";         // "小時"
+constexpr const char* MINUTES = "\xA4\xC0";               // "分"
 
 struct ClearList {
     int page = 0;
@@ -75,8 +75,10 @@ void question_marks(int x, int y, const char* text, int step) {
 
 // The chapter and tip numbers of pages 2 and 3: hundreds at 110, tens at 138, units at 166.
 void entry_number(int n, int y) {
-    if (n > 99) draw_shadowed_white(110, y, (std::string("\xA2") + char(0xAF + n / 100 % 10)).c_str());
-    if (n > 9) draw_shadowed_white(138, y, (std::string("\xA2") + char(0xAF + n / 10 % 10)).c_str());
+    if (n > 99)
+        draw_shadowed_white(110, y, (std::string("\xA2") + char(0xAF + n / 100 % 10)).c_str());
+    if (n > 9)
+        draw_shadowed_white(138, y, (std::string("\xA2") + char(0xAF + n / 10 % 10)).c_str());
     draw_shadowed_white(166, y, (std::string("\xA2") + char(0xAF + n % 10)).c_str());
     draw_shadowed_white(194, y, FULL_DOT);
 }
@@ -205,7 +207,8 @@ int frame(ClearList& l) {
     const bool click = in.left_state == 2;
     const bool arrow_y = in.mouse_y > 108 && in.mouse_y < 128;
     if (is_free()) {
-        if (key_test(plat::VK_RIGHT) || (click && in.mouse_x > 725 && in.mouse_x < 745 && arrow_y)) {
+        if (key_test(plat::VK_RIGHT) ||
+            (click && in.mouse_x > 725 && in.mouse_x < 745 && arrow_y)) {
             l.page = (l.page + 1) % CLEAR_LIST_PAGES;
             accept(l);
         } else if (key_test(plat::VK_LEFT) ||
@@ -221,7 +224,8 @@ int frame(ClearList& l) {
         const bool held = in.left_state == 1;
         const int before = top;
         bool moved = true;
-        if (key_test(plat::VK_UP) || (held && in_arrows_x && in.mouse_y > 166 && in.mouse_y < 186)) {
+        if (key_test(plat::VK_UP) ||
+            (held && in_arrows_x && in.mouse_y > 166 && in.mouse_y < 186)) {
             if (top > 0) --top;
         } else if (key_test(plat::VK_DOWN) ||
                    (held && in_arrows_x && in.mouse_y > 535 && in.mouse_y < 555)) {
@@ -300,8 +304,7 @@ void run_clear_list() {
     set_full_redraw(1);
     while (frame(*l)) {
     }
-    for (PictureSet* set : {&l->background, &l->title, &l->arrows, &l->bar})
-        if (set->pictures) free_picture_set(set);
+    free_loaded_sets({&l->background, &l->title, &l->arrows, &l->bar});
     l->tips_titles.Free();
     set_full_redraw(1);
     leave_screen(previous);

@@ -52,8 +52,8 @@ void draw(ShortcutMenu& m) {
     draw_set_picture(5, &m.title, 75, 10);
     draw_text_box(0, option_settings.window_opacity, 25, 60, 750, 200, "", 1, 0, 'l', 1, 0xFFFFFF,
                   0, 1, 255);
-    draw_text_box(0, option_settings.window_opacity, 25, 265, 750, 290, "", 1, 0, 'l', 1,
-                  0xFFFFFF, 0, 1, 255);
+    draw_text_box(0, option_settings.window_opacity, 25, 265, 750, 290, "", 1, 0, 'l', 1, 0xFFFFFF,
+                  0, 1, 255);
     draw_surface_stretched_alpha(&m.bar, 60, 275 + 33 * m.cursor, 680, 37);
     for (int r = 0; r < SHORTCUT_ROWS; ++r) {
         const int k = shortcut_at_row(m.top, r);
@@ -195,8 +195,7 @@ int shortcut_at_row(int top, int row) {
 }
 
 int shortcut_seen(int k) {
-    return k >= 0 && k < SHORTCUT_COUNT &&
-           flag_values(TABLE_SF)[SHORTCUT_SEEN_FLAG_ROW + k] != 0;
+    return k >= 0 && k < SHORTCUT_COUNT && flag_values(TABLE_SF)[SHORTCUT_SEEN_FLAG_ROW + k] != 0;
 }
 
 // A name in no table reads 0 (the flag store's rule), so an empty or unknown name opens
@@ -225,8 +224,7 @@ void run_shortcut_menu() {
     set_full_redraw(1);
     while (frame(*m)) {
     }
-    for (PictureSet* set : {&m->background, &m->title, &m->pictures})
-        if (set->pictures) free_picture_set(set);
+    free_loaded_sets({&m->background, &m->title, &m->pictures});
     m->bar.Destroy();
     m->table.Free();
     set_full_redraw(1);

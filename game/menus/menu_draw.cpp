@@ -37,3 +37,8 @@ int make_bar_surface(Surface* bar) {
     if (picture.pictures) free_picture_set(&picture);
     return 1;
 }
+
+void free_loaded_sets(std::initializer_list<PictureSet*> sets) {
+    for (PictureSet* set : sets)
+        if (set->pictures) free_picture_set(set);
+}

@@ -119,6 +119,17 @@ void parse_tip_field(const char* field, int title_page, int page, int line, TipL
     const size_t len = std::strlen(field);
     size_t i = 0;
     auto room = [&](size_t n) { return out->text.size() + n <= size_t(TIP_LINE_BYTES); };
+    // The open keyword takes the text since its start, which the line shows as blanks; its
+    // tip is met.
+    auto close_keyword = [&]() {
+        if (open < 0) return;
+        TipKeyword& k = (*keywords)[size_t(open)];
+        k.text = out->text.substr(size_t(open_start));
+        for (size_t j = size_t(open_start); j < out->text.size(); ++j)
+            out->text[j] = ' ';
+        mark_met(k.tip);
+        open = -1;
+    };
     while (i < len) {
         const char* p = field + i;
         if (p[0] == '"' || (p[0] == '/' && p[1] == '/')) break;
@@ -144,14 +155,7 @@ void parse_tip_field(const char* field, int title_page, int page, int line, TipL
             open_start = k.column;
             i += 6;
         } else if (p[0] == '%' && p[1] == 'T' && p[2] == 'E') {
-            if (open >= 0) {
-                TipKeyword& k = (*keywords)[size_t(open)];
-                k.text = out->text.substr(size_t(open_start));
-                for (size_t j = size_t(open_start); j < out->text.size(); ++j)
-                    out->text[j] = ' ';
-                mark_met(k.tip);
-                open = -1;
-            }
+            close_keyword();
             i += 3;
         } else if (p[0] == '%' && p[1] == 'X' && digits3(p + 2)) {
             const int v = value3(p + 2);
@@ -168,13 +172,7 @@ void parse_tip_field(const char* field, int title_page, int page, int line, TipL
         }
     }
     // A %TS with no %TE: the keyword runs to the end of the text.
-    if (open >= 0) {
-        TipKeyword& k = (*keywords)[size_t(open)];
-        k.text = out->text.substr(size_t(open_start));
-        for (size_t j = size_t(open_start); j < out->text.size(); ++j)
-            out->text[j] = ' ';
-        mark_met(k.tip);
-    }
+    close_keyword();
 }
 
 void load_tip(int n, TipText* tip) {
@@ -191,7 +189,8 @@ void load_tip(int n, TipText* tip) {
     char* fields[4];
     bool found = false;
     while (!found && read_tips_line(f, buffer)) {
-        if (split_fields(buffer, fields, 4) >= 1 && std::strcmp(fields[0], label) == 0) found = true;
+        if (split_fields(buffer, fields, 4) >= 1 && std::strcmp(fields[0], label) == 0)
+            found = true;
     }
     if (!found) {
         f.Close();
@@ -254,6 +253,27 @@ void load_tip(int n, TipText* tip) {
 
 namespace {
 
+// The pictures both tips screens draw with: the menu background and title (the list, and
+// a viewer opened from it), the arrows and the selection bar.
+struct TipsPictures {
+    PictureSet background, title, arrows;
+    Surface bar;
+};
+
+void load_tips_pictures(TipsPictures* p, bool with_background) {
+    if (with_background) {
+        load_picture_set(&p->background, "interface\\menu\\option_bg", 0, 1);
+        load_picture_set(&p->title, "interface\\menu\\option_title", -1, 0);
+    }
+    load_picture_set(&p->arrows, "interface\\menu\\option_arrow", -1, 0);
+    make_bar_surface(&p->bar);
+}
+
+void free_tips_pictures(TipsPictures* p) {
+    free_loaded_sets({&p->background, &p->title, &p->arrows});
+    p->bar.Destroy();
+}
+
 struct TipsViewer {
     TipText tip;
     int number = 0;
@@ -264,8 +284,7 @@ struct TipsViewer {
     int selected = -1; // index into tip.keywords
     int redraw = 1;
     const Surface* background = nullptr;
-    PictureSet menu_background, title, arrows;
-    Surface bar;
+    TipsPictures pictures;
 };
 
 bool at_rest(const TipsViewer& v) {
@@ -345,8 +364,8 @@ void draw_viewer(TipsViewer& v) {
     if (v.background && v.background->pixels) {
         blit_surface(v.background, 0, 0);
     } else {
-        draw_set_picture(0, &v.menu_background, 0, 0);
-        draw_set_picture(7, &v.title, 40, 20);
+        draw_set_picture(0, &v.pictures.background, 0, 0);
+        draw_set_picture(7, &v.pictures.title, 40, 20);
     }
     draw_text_box(0, option_settings.window_opacity, 25 + dx, 80, 750, 470, "", 1, 0, 'l', 1,
                   0xFFFFFF, 0, 1, 255);
@@ -354,8 +373,8 @@ void draw_viewer(TipsViewer& v) {
     use_font(FONT_28);
     if (!v.tip.pages[0].empty()) {
         const TipLine& t = v.tip.pages[0][0];
-        draw_text_rows(t.text.c_str(), 33 + dx, 80, option_settings.window_opacity, 1, 0, t.align, 0,
-                       t.colour, 0, 1);
+        draw_text_rows(t.text.c_str(), 33 + dx, 80, option_settings.window_opacity, 1, 0, t.align,
+                       0, t.colour, 0, 1);
     }
     if (v.page + 1 < int(v.tip.pages.size())) {
         const std::vector<TipLine>& lines = v.tip.pages[size_t(v.page + 1)];
@@ -371,7 +390,8 @@ void draw_viewer(TipsViewer& v) {
         int x, y, length;
         keyword_place(v, k, &x, &y, &length);
         if (v.keyword_mode && int(i) == v.selected)
-            draw_surface_stretched_alpha(&v.bar, x - 14 + dx, y + 15, (28 * length + 56) / 2, 42);
+            draw_surface_stretched_alpha(&v.pictures.bar, x - 14 + dx, y + 15,
+                                         (28 * length + 56) / 2, 42);
         draw_wrapped(TIP_ROW_BYTES, current_font(), k.text.c_str(), x + 2 + dx, y + 22, 36, 0);
         draw_wrapped(TIP_ROW_BYTES, current_font(), k.text.c_str(), x + dx, y + 20, 36, k.colour);
         fill_screen_rect(x + dx, y + 50, x + 14 * length + dx, y + 51, 0xFFFFFF);
@@ -382,8 +402,8 @@ void draw_viewer(TipsViewer& v) {
             std::snprintf(text, sizeof text, "%d/%d", v.page + 1, v.tip.page_count);
             draw_shadowed(v.page + 1 >= 10 ? 642 : 656, 100, text, 0xFFFFFF);
         }
-        if (v.page > 0) draw_set_picture(0, &v.arrows, 32, 315);
-        if (v.page + 1 < v.tip.page_count) draw_set_picture(1, &v.arrows, 768, 315);
+        if (v.page > 0) draw_set_picture(0, &v.pictures.arrows, 32, 315);
+        if (v.page + 1 < v.tip.page_count) draw_set_picture(1, &v.pictures.arrows, 768, 315);
     }
     if (Surface* screen = screen_surface()) mark_surface_area(screen, 0, 0);
     v.redraw = 0;
@@ -426,8 +446,8 @@ int viewer_frame(TipsViewer& v) {
             (key_test(plat::VK_RIGHT) ||
              (left_click && in.mouse_x > 762 && in.mouse_x < 777 && in_arrow_y))) {
             turn_page(v, 1);
-        } else if (v.page > 0 && (key_test(plat::VK_LEFT) ||
-                                  (left_click && in.mouse_x > 20 && in.mouse_x < 35 && in_arrow_y))) {
+        } else if (v.page > 0 && (key_test(plat::VK_LEFT) || (left_click && in.mouse_x > 20 &&
+                                                              in.mouse_x < 35 && in_arrow_y))) {
             turn_page(v, -1);
         }
     }
@@ -478,19 +498,12 @@ void run_tips_viewer(int n, const Surface* background) {
     v->background = background;
     load_tip(n, &v->tip);
     mark_viewed(n);
-    if (!background) {
-        load_picture_set(&v->menu_background, "interface\\menu\\option_bg", 0, 1);
-        load_picture_set(&v->title, "interface\\menu\\option_title", -1, 0);
-    }
-    load_picture_set(&v->arrows, "interface\\menu\\option_arrow", -1, 0);
-    make_bar_surface(&v->bar);
+    load_tips_pictures(&v->pictures, background == nullptr);
     v->slide_time = tick_clock();
     set_full_redraw(1);
     while (viewer_frame(*v)) {
     }
-    for (PictureSet* set : {&v->menu_background, &v->title, &v->arrows})
-        if (set->pictures) free_picture_set(set);
-    v->bar.Destroy();
+    free_tips_pictures(&v->pictures);
     set_full_redraw(1);
     leave_screen(previous);
 }
@@ -552,8 +565,7 @@ namespace {
 struct TipsList {
     TipsListPosition pos;
     TextTable titles;
-    PictureSet background, title, arrows;
-    Surface bar;
+    TipsPictures pictures;
     int redraw = 1;
 };
 
@@ -576,17 +588,17 @@ void draw_fullwidth_number(int value, int x, int y, uint32_t colour) {
 void draw_list(TipsList& l) {
     // Drawn only when something changed: the whole screen, not the last frame's rectangles.
     set_full_redraw(1);
-    draw_set_picture(0, &l.background, 0, 0);
-    draw_set_picture(7, &l.title, 40, 20);
+    draw_set_picture(0, &l.pictures.background, 0, 0);
+    draw_set_picture(7, &l.pictures.title, 40, 20);
     draw_text_box(0, option_settings.window_opacity, 55, 100, 690, 430, "", 1, 0, 'l', 1, 0xFFFFFF,
                   0, 1, 255);
-    if (l.pos.top > 0) draw_set_picture(2, &l.arrows, 750, 85);
-    if (l.pos.top < TIPS_COUNT - 10) draw_set_picture(3, &l.arrows, 750, 545);
+    if (l.pos.top > 0) draw_set_picture(2, &l.pictures.arrows, 750, 85);
+    if (l.pos.top < TIPS_COUNT - 10) draw_set_picture(3, &l.pictures.arrows, 750, 545);
     use_font(FONT_28);
     for (int r = 0; r < 10; ++r) {
         const int entry = l.pos.top + r + 1;
         const int y = 120 + 41 * r;
-        if (entry == l.pos.cursor) draw_surface_stretched_alpha(&l.bar, 70, y, 660, 33);
+        if (entry == l.pos.cursor) draw_surface_stretched_alpha(&l.pictures.bar, 70, y, 660, 33);
         const int n = list_tip(l, entry);
         const uint32_t colour = tip_viewed(n) ? 0xFFFFFF : 0x7F7F7F;
         draw_fullwidth_number(entry, 85, y, colour);
@@ -669,15 +681,11 @@ void run_tips_list() {
     const char* previous = enter_screen("tips_list");
     auto l = std::make_unique<TipsList>();
     l->titles.Load(TIPS_TITLES_PATH);
-    load_picture_set(&l->background, "interface\\menu\\option_bg", 0, 1);
-    load_picture_set(&l->title, "interface\\menu\\option_title", -1, 0);
-    load_picture_set(&l->arrows, "interface\\menu\\option_arrow", -1, 0);
-    make_bar_surface(&l->bar);
+    load_tips_pictures(&l->pictures, true);
     set_full_redraw(1);
     while (list_frame(*l)) {
     }
-    for (PictureSet* set : {&l->background, &l->title, &l->arrows})
-        if (set->pictures) free_picture_set(set);
+    free_tips_pictures(&l->pictures);
     l->titles.Free();
     set_full_redraw(1);
     leave_screen(previous);

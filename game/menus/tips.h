@@ -29,8 +29,8 @@ struct TipKeyword {
 };
 
 struct TipLine {
-    std::string text;  // visible text, each keyword's bytes replaced by blanks
-    char align = 'l';  // 'l', 'c' or 'r'
+    std::string text; // visible text, each keyword's bytes replaced by blanks
+    char align = 'l'; // 'l', 'c' or 'r'
     uint32_t colour = 0xFFFFFF;
 };
 
@@ -38,7 +38,7 @@ struct TipText {
     // pages[0] is the title page (its first line is the tip's title); pages[1 ...] are the
     // pages the viewer turns.
     std::vector<std::vector<TipLine>> pages;
-    int page_count = 0; // pages after the title page
+    int page_count = 0;               // pages after the title page
     std::vector<TipKeyword> keywords; // all keywords of the tip, in file order
     int found = 0;                    // 1 when the tip's label was in the file
 };

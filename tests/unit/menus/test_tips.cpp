@@ -17,12 +17,12 @@ namespace fs = std::filesystem;
 namespace {
 
 // Big5 bytes of the fixture's Chinese text.
-const std::string KA = "\xA4\x40";   // 一
-const std::string KB = "\xA4\x47";   // 二
-const std::string DOT = "\xA3\xBB";  // ˙
+const std::string KA = "\xA4\x40";  // 一
+const std::string KB = "\xA4\x47";  // 二
+const std::string DOT = "\xA3\xBB"; // ˙
 
 class TipsReader : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() / ("orv_tips_" + std::to_string(getpid()));
         fs::create_directories(dir_ / "data");
@@ -44,10 +44,14 @@ const std::string TWO_PAGES =
     "// a comment line\r\n"
     "TIPS006:\r\nT\tsix\r\nP\t0\r\nTIPS006_1:\r\nT\tnot tip seven\r\nP\t0\r\n"
     "TIPS007:\r\n"
-    "T\t" + KA + "title\r\n"
+    "T\t" +
+    KA +
+    "title\r\n"
     "P\t0\r\n"
     "TIPS007_1:\r\n"
-    "T\t%LCab%TS012" + KB + "%TEcd // cut here\r\n"
+    "T\t%LCab%TS012" +
+    KB +
+    "%TEcd // cut here\r\n"
     "T,,'%C0F0Fgreen\r\n"
     "T\t%X064x\r\n"
     "onlyone\r\n"
@@ -157,7 +161,9 @@ TEST(TipsList, MovesKeepTheCursorOnItsRow) {
     EXPECT_EQ(tips_list_row_at(400, 160), 1);
     EXPECT_EQ(tips_list_row_at(400, 520), 9);
     EXPECT_EQ(tips_list_row_at(90, 130), -1);
-    EXPECT_EQ(unmet_title("\xA4\x40\xA4\x47" "ab"), "\xA1\x48\xA1\x48\xA1\x48");
+    EXPECT_EQ(unmet_title("\xA4\x40\xA4\x47"
+                          "ab"),
+              "\xA1\x48\xA1\x48\xA1\x48");
 }
 
 } // namespace

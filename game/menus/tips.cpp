@@ -471,7 +471,9 @@ int viewer_frame(TipsViewer& v) {
         }
     }
     if (v.selected < 0) v.selected = first_on_page(v);
-    if (key_test('T') && is_free() && at_rest(v) && v.selected >= 0) {
+    // Key T, or the right Control key, switches keyword mode.
+    if ((key_test('T') || key_test(plat::VK_RCONTROL)) && is_free() && at_rest(v) &&
+        v.selected >= 0) {
         v.keyword_mode = !v.keyword_mode;
         v.selected = first_on_page(v);
         accept_input();

@@ -7,7 +7,7 @@
 #include "a_lib/a_media.h"
 #include "a_lib/a_screen_state.h"
 #include "a_lib/a_wingdi.h"
-#include "game/extras/extras_draw.h"
+#include "game/menus/menu_draw.h"
 #include "game/scene/effects.h"
 #include "game/state/content_tables.h"
 #include "game/state/system_data.h"

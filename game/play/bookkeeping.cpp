@@ -7,6 +7,7 @@
 #include "game/script/interpreter.h"
 #include "game/state/content_tables.h"
 #include "game/state/flag_store.h"
+#include "game/state/save_record.h"
 #include "game/state/system_data.h"
 
 const CarriedValue carried_values[CARRIED_VALUE_COUNT] = {
@@ -105,10 +106,9 @@ constexpr int VIEWPORT_SHORTCUT = 11;
 constexpr const char* VIEWPORT_BACKGROUND = "BG_A08AR3";
 constexpr int VIEWPORT_X = 100, VIEWPORT_Y = 37, VIEWPORT_W = 700, VIEWPORT_H = 518;
 
-// The request of the shortcut menu, and the start whose first scene is still to be shaped.
+// The start whose first scene is still to be shaped (the request itself is in the current
+// save record).
 struct ShortcutState {
-    int requested = 0;
-    int number = 0;
     int scene_pending = -1;
 };
 ShortcutState g_shortcut;
@@ -243,19 +243,23 @@ void ending_end(PlayScreen&) {
     save_system_data();
 }
 
+// The request travels in the current save record: "SHORTCUT" as its background path and
+// the number in its 32-bit field at offset 292; nothing else of the record is touched.
 void request_shortcut_start(int k) {
-    g_shortcut.requested = 1;
-    g_shortcut.number = k;
+    std::snprintf(current_save_record.background_path,
+                  sizeof current_save_record.background_path, "%s", SHORTCUT_REQUEST);
+    current_save_record.music_volume = k;
 }
 
 int shortcut_start_requested() {
-    return g_shortcut.requested;
+    return std::strcmp(current_save_record.background_path, SHORTCUT_REQUEST) == 0;
 }
 
 void choose_shortcut_script(PlayScreen& ps) {
-    if (!g_shortcut.requested) return;
-    g_shortcut.requested = 0;
-    start_shortcut(ps, g_shortcut.number);
+    if (!shortcut_start_requested()) return;
+    // Taken once: the record holds no saved game until the next capture fills it.
+    current_save_record.background_path[0] = '\0';
+    start_shortcut(ps, current_save_record.music_volume);
 }
 
 int start_shortcut(PlayScreen& ps, int k) {

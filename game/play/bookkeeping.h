@@ -31,8 +31,10 @@ void ending_start(PlayScreen& ps);
 // four extras of the title menu and writes the system data file.
 void ending_end(PlayScreen& ps);
 
-// The shortcut menu's request for the next new game: shortcut k (0 ... 29). It stays until
+// The shortcut menu's request for the next new game: shortcut k (0 ... 29), written into the
+// current save record ("SHORTCUT" as its background path, k at offset 292). It stays until
 // the play screen takes it with choose_shortcut_script.
+constexpr const char* SHORTCUT_REQUEST = "SHORTCUT";
 void request_shortcut_start(int k);
 // 1 when a shortcut start is asked for this new game.
 int shortcut_start_requested();

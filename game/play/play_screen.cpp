@@ -16,6 +16,7 @@
 #include "game/play/message_window.h"
 #include "game/play/system_menu.h"
 #include "game/menus/quick_save.h"
+#include "game/menus/tips.h"
 #include "game/scene/effects.h"
 #include "game/scene/scene.h"
 #include "game/scene/state_capture.h"
@@ -117,7 +118,10 @@ void keyword_keys(PlayScreen& ps) {
         select_next_keyword(ps);
         accept_input();
     } else if (key_test(VK_RETURN) || (in.left_state == 2 && in.right_state == 0)) {
+        // The tip opens in the draw phase; the click is taken now, so that no later pass
+        // sees it again before the next poll.
         ps.window_shown = 0;
+        accept_input();
     } else {
         keyword_pointing(ps);
     }
@@ -177,14 +181,27 @@ void fast_forward_keys(PlayScreen& ps) {
     }
 }
 
-// The tips viewer (a screen of game/menus, over a still of the screen) is not built yet:
-// opening a tip marks its keywords visited.
+// The viewer runs its own frames (present and poll); the input it leaves with is taken, so
+// that the click or Escape that closed it does nothing more here.
 void open_tip(PlayScreen& ps) {
     const int tip = ps.selected_keyword;
+    ps.window_shown = 1;
+    if (tip < 0) {
+        ps.keyword_mode = 0;
+        return;
+    }
+    Surface snapshot;
+    Surface* screen = screen_surface();
+    if (snapshot.Create(800, 600, 32) && screen && screen->pixels) {
+        const Rect clip = screen->Clip();
+        snapshot.Blit(0, 0, screen, 0, 0, 800, 600);
+        screen->SetClip(&clip);
+    }
+    run_tips_viewer(tip, &snapshot);
     for (KeywordSpot* spot : ps.keyword_spots) {
         if (spot->tip_number == tip) spot->colour = KEYWORD_VISITED;
     }
-    ps.window_shown = 1;
+    accept_input();
     set_full_redraw(1);
 }
 

@@ -106,5 +106,31 @@ done
 changed=$(compare -metric AE "$tmp/out/extras_locked_buttons.png" "$tmp/out/extras_unlocked_buttons.png" null: 2>&1 || true)
 [ "${changed%% *}" -gt 2000 ] 2> /dev/null ||
     fail "the extras buttons look the same before and after the ending ($changed pixels differ)"
-if [ -n "${ORV_KEEP_CAPTURES:-}" ]; then cp "$tmp/out/extras_"*.png "$ORV_KEEP_CAPTURES/"; fi
+
+# The clear list after the ending (the extras menu's third button), against the same list
+# on a folder with the extras open but nothing reached: the summary counts the ending, and
+# page 2, scrolled by one row, names ending 11 where the other shows question marks.
+printf '0 key SPACE down\n300 key SPACE up\n2500 tap RETURN\n3500 tap DOWN\n3900 tap DOWN\n4300 tap DOWN\n4700 tap RETURN\n5900 tap DOWN\n6300 tap DOWN\n6700 tap RETURN\n8000 capture %s_summary.png\n8100 tap RIGHT\n8500 tap DOWN\n9000 capture %s_endings.png\n9500 end\n' \
+    clear_after clear_after > "$tmp/replay_clear.txt"
+"$ORV_GAME" --headless --game-dir "$tmp/game" --replay "$tmp/replay_clear.txt" \
+    --capture-dir "$tmp/out" --max-ms 20000 > /dev/null 2>&1 || fail "the clear list run failed"
+cp -r "$game" "$tmp/nothing"
+rm -rf "$tmp/nothing/save"
+mkdir -p "$tmp/nothing/save"
+"$ORV_GAMEDATA" sys set "$tmp/nothing/save/sys.ini" SF_ALBUM_ENA=1 SF_MUSIC_ENA=1 \
+    SF_CLEARLIST_ENA=1 SF_SHORTCUT_ENA=1 > /dev/null || fail "gamedata sys set failed"
+sed 's/clear_after/clear_none/g' "$tmp/replay_clear.txt" > "$tmp/replay_none.txt"
+"$ORV_GAME" --headless --game-dir "$tmp/nothing" --replay "$tmp/replay_none.txt" \
+    --capture-dir "$tmp/out" --max-ms 20000 > /dev/null 2>&1 || fail "the second clear list run failed"
+crop_differs() {  # CAPTURE CROP
+    convert "$tmp/out/clear_after_$1.png" -crop "$2" +repage "$tmp/out/a.png"
+    convert "$tmp/out/clear_none_$1.png" -crop "$2" +repage "$tmp/out/b.png"
+    local n
+    n=$(compare -metric AE "$tmp/out/a.png" "$tmp/out/b.png" null: 2>&1 || true)
+    [ "${n%% *}" -gt 50 ] 2> /dev/null
+}
+crop_differs summary 200x50+440+103 || fail "the clear list does not count the ending"
+crop_differs endings 560x36+100+522 || fail "the clear list does not name ending 11"
+crop_differs endings 560x36+100+482 && fail "the clear list names an ending not reached"
+if [ -n "${ORV_KEEP_CAPTURES:-}" ]; then cp "$tmp/out/extras_"*.png "$tmp/out/clear_"*.png "$ORV_KEEP_CAPTURES/"; fi
 echo "route_bad_ending: ok"

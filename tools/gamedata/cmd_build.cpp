@@ -6,6 +6,7 @@
 //   content/data/*.txt      (UTF-8)                -> data\*.txt (Big5, CR LF)
 //   content/sound/sounds.txt                       -> se\, pica\, bgm\, mv\ (sound builder)
 //   the album table + each entry's first picture   -> interface\special\album (thumbnails)
+//   data/SHORTCUT.txt + each point's background     -> interface\menu\scg (thumbnails)
 //
 // Everything is made in GAME_DIR/.build/ first; each folder the game reads through the file
 // layer then becomes one package archive GAME_DIR/<folder>.apkg, while the folders the game
@@ -475,17 +476,19 @@ void plan_pictures(Build& b) {
 // for the movies of the last page. An entry whose picture is not drawn yet gets no
 // thumbnail of its own (a plain card), and the build says how many are missing.
 constexpr int THUMB_W = 148, THUMB_H = 111;
+// The shortcut menu's pictures: each point's first background, 200 x 150.
+constexpr int SHORTCUT_PICTURE_W = 200, SHORTCUT_PICTURE_H = 150;
 
 struct Thumbnail {
     fs::path source; // empty: not drawn yet
 };
 
-bool make_album_thumbnails(const std::vector<Thumbnail>& thumbs, const fs::path& render_dir,
-                           const fs::path& out_base, std::string* error) {
+bool make_thumbnails(const std::vector<Thumbnail>& thumbs, int width, int height,
+                     const fs::path& render_dir, const fs::path& out_base, std::string* error) {
     std::error_code ec;
     fs::remove_all(render_dir, ec);
     fs::create_directories(render_dir, ec);
-    std::string manifest = "# album thumbnails, made by gamedata build\n";
+    std::string manifest = "# thumbnails, made by gamedata build\n";
     for (size_t i = 0; i < thumbs.size(); ++i) {
         // An entry whose picture is not drawn yet gets a plain card, so that the set holds a
         // picture at every index the grid may draw (the loader would complain of each gap).
@@ -501,8 +504,8 @@ bool make_album_thumbnails(const std::vector<Thumbnail>& thumbs, const fs::path&
                 *error = "cannot copy " + thumbs[i].source.string();
                 return false;
             }
-            image = "<image width=\"" + std::to_string(THUMB_W) + "\" height=\"" +
-                    std::to_string(THUMB_H) +
+            image = "<image width=\"" + std::to_string(width) + "\" height=\"" +
+                    std::to_string(height) +
                     "\" preserveAspectRatio=\"xMidYMid slice\" xlink:href=\"" + copy + "\"/>";
         }
         char svg[640];
@@ -512,7 +515,7 @@ bool make_album_thumbnails(const std::vector<Thumbnail>& thumbs, const fs::path&
                       "<rect width=\"%d\" height=\"%d\" fill=\"#0d1a3c\"/>%s"
                       "<rect x=\"0.5\" y=\"0.5\" width=\"%d\" height=\"%d\" "
                       "fill=\"none\" stroke=\"#b9c9e2\" stroke-opacity=\"0.8\"/></svg>\n",
-                      THUMB_W, THUMB_H, THUMB_W, THUMB_H, image.c_str(), THUMB_W - 1, THUMB_H - 1);
+                      width, height, width, height, image.c_str(), width - 1, height - 1);
         const fs::path wrapper = render_dir / ("thumb" + n + ".svg");
         const fs::path png = render_dir / ("thumb" + n + ".png");
         if (!write_bytes_atomic(wrapper, svg) ||
@@ -534,6 +537,17 @@ bool make_album_thumbnails(const std::vector<Thumbnail>& thumbs, const fs::path&
     return true;
 }
 
+// The file of the first picture of a picture set's sources, or empty.
+fs::path first_picture_source(const fs::path& dir) {
+    std::error_code ec;
+    std::vector<std::string> files;
+    std::string why;
+    if (!fs::exists(dir / "manifest.txt", ec) ||
+        !manifest_files(dir / "manifest.txt", &files, &why) || files.empty())
+        return fs::path();
+    return fs::is_regular_file(dir / files[0], ec) ? dir / files[0] : fs::path();
+}
+
 // The file of an entry's first picture among the sources, or empty.
 fs::path album_source(const Build& b, int entry) {
     const std::string name = lower(album_table[entry][2]);
@@ -542,13 +556,34 @@ fs::path album_source(const Build& b, int entry) {
         const fs::path poster = b.content / "art" / "album_movies" / (name + ".svg");
         return fs::is_regular_file(poster, ec) ? poster : fs::path();
     }
-    const fs::path dir = b.content / "art" / "interface" / "ev" / name;
-    std::vector<std::string> files;
-    std::string why;
-    if (!fs::exists(dir / "manifest.txt", ec) ||
-        !manifest_files(dir / "manifest.txt", &files, &why) || files.empty())
-        return fs::path();
-    return fs::is_regular_file(dir / files[0], ec) ? dir / files[0] : fs::path();
+    return first_picture_source(b.content / "art" / "interface" / "ev" / name);
+}
+
+// One set of thumbnails made from their sources, as one job of the build: the hash covers
+// the sources' names and bytes and the size.
+void schedule_thumbnails(Build& b, const std::vector<Thumbnail>& thumbs, const std::string& rel,
+                         const std::string& source_note, int width, int height) {
+    Hash h;
+    h.add(b.tool_id).add(std::to_string(width)).add(std::to_string(height));
+    std::string bytes;
+    for (const Thumbnail& t : thumbs) {
+        h.add(t.source.string());
+        if (!t.source.empty() && read_bytes(t.source, &bytes)) h.add(bytes);
+    }
+    const fs::path out = b.stage / rel;
+    for (const char* ext : {".idx1", ".pic1"})
+        b.expected.insert(generic(out) + ext);
+    b.source_of[game_path(rel)] = source_note;
+    const fs::path render = b.render / rel;
+    const fs::path game_cache = b.game / (rel + ".ch1");
+    schedule(b,
+             Job{"thumbnails:" + rel, h.text(), "thumbnails " + game_path(rel),
+                 [thumbs, width, height, render, out, game_cache](std::string* error) {
+                     std::error_code e;
+                     fs::remove(game_cache, e);
+                     return make_thumbnails(thumbs, width, height, render, out, error);
+                 }},
+             {out.string() + ".idx1", out.string() + ".pic1"});
 }
 
 void plan_album_thumbnails(Build& b) {
@@ -576,32 +611,46 @@ void plan_album_thumbnails(Build& b) {
         thumbs[size_t(image)].source = album_source(b, e);
         if (thumbs[size_t(image)].source.empty()) ++missing;
     }
-    Hash h;
-    h.add(b.tool_id);
-    std::string bytes;
-    for (const Thumbnail& t : thumbs) {
-        h.add(t.source.string());
-        if (!t.source.empty() && read_bytes(t.source, &bytes)) h.add(bytes);
-    }
-    const std::string rel = "interface/special/album";
-    const fs::path out = b.stage / rel;
-    for (const char* ext : {".idx1", ".pic1"})
-        b.expected.insert(generic(out) + ext);
-    b.source_of[game_path(rel)] = "the album table (thumbnails of content/art/interface/ev)";
     if (missing)
         std::printf(
             "  album thumbnails: %d of %d entries have no picture to make theirs from yet\n",
             missing, entries);
-    const fs::path render = b.render / rel;
-    const fs::path game_cache = b.game / (rel + ".ch1");
-    schedule(b,
-             Job{"thumbnails:" + rel, h.text(), "thumbnails " + game_path(rel),
-                 [thumbs, render, out, game_cache](std::string* error) {
-                     std::error_code e;
-                     fs::remove(game_cache, e);
-                     return make_album_thumbnails(thumbs, render, out, error);
-                 }},
-             {out.string() + ".idx1", out.string() + ".pic1"});
+    schedule_thumbnails(b, thumbs, "interface/special/album",
+                        "the album table (thumbnails of content/art/interface/ev)", THUMB_W,
+                        THUMB_H);
+}
+
+// The shortcut menu's pictures "interface\\menu\\scg": image k is a small copy of the first
+// background shortcut k shows, named in cell 3 of line k of content/data/SHORTCUT.txt; a
+// background not drawn yet (or no table) gives a plain card.
+void plan_shortcut_pictures(Build& b) {
+    std::vector<Thumbnail> thumbs(SHORTCUT_COUNT);
+    std::string text;
+    const fs::path table = b.content / "data" / "SHORTCUT.txt";
+    // Without the table (a folder still being started) every point gets a plain card.
+    if (!read_bytes(table, &text)) text.clear();
+    std::istringstream lines(text);
+    std::string line;
+    int missing = 0;
+    for (int k = 0; k < SHORTCUT_COUNT && std::getline(lines, line); ++k) {
+        std::vector<std::string> cells;
+        std::string cell;
+        std::istringstream row(line);
+        while (std::getline(row, cell, '\t'))
+            cells.push_back(cell);
+        if (cells.size() > 3) {
+            thumbs[size_t(k)].source =
+                first_picture_source(b.content / "art" / "interface" / "bg" / lower(cells[3]));
+        }
+        if (thumbs[size_t(k)].source.empty()) ++missing;
+    }
+    if (missing)
+        std::printf("  shortcut pictures: %d of %d points have no background to make theirs "
+                    "from yet\n",
+                    missing, SHORTCUT_COUNT);
+    schedule_thumbnails(b, thumbs, "interface/menu/scg",
+                        "content/data/SHORTCUT.txt (the backgrounds of the points)",
+                        SHORTCUT_PICTURE_W, SHORTCUT_PICTURE_H);
 }
 
 void plan_fonts(Build& b, const std::string& font_file) {
@@ -969,6 +1018,7 @@ int run_build(const std::vector<std::string>& raw) {
     plan_fonts(b, font_file);
     plan_pictures(b);
     plan_album_thumbnails(b);
+    plan_shortcut_pictures(b);
     {
         // A script that does not convert does not stop the pictures and fonts: what
         // succeeds is stamped, and the next build makes only what is left.

@@ -84,24 +84,16 @@ const struct {
     {"interface\\special\\album_mark", 1},
     {"interface\\special\\album_part", 1},
     {"interface\\special\\al_menu", 3},
+    {"interface\\menu\\choice_bar_s", 6},
+    {"interface\\menu\\scg", 30},
     {"interface\\special\\music_bg", 1},
     {"interface\\special\\music_play", 3},
     {"interface\\special\\music_part", 15},
 };
-// Pictures of the option menu and the extras screens still to come (the clear list, the
-// shortcut menu), which the title calls but which are not part of the game yet: reported as
-// warnings until those screens come, then they move up into SCREEN_PICTURES.
-const struct {
-    const char* base;
-    int frames;
-} LATER_SCREEN_PICTURES[] = {
-    {"interface\\menu\\choice_bar_s", 1},
-    {"interface\\menu\\scg", 1},
-};
 const char* const FONTS[] = {"font\\circle32_5", "font\\circle28_5", "font\\circle24_5",
                              "font\\circle20_5"};
-// Tab-separated tables and the rows their screens read (the tips list and the shortcut menu,
-// still to come: warnings until then, as the tips text).
+// Tab-separated tables and the rows their screens read (the tips list, the clear list and
+// the shortcut menu).
 const struct {
     const char* path;
     int rows;
@@ -376,15 +368,6 @@ class Checker {
     void CheckScreenFiles() {
         for (const auto& p : SCREEN_PICTURES)
             NeedPicture(p.base, p.frames, p.base, 0, "a screen's picture");
-        for (const auto& p : LATER_SCREEN_PICTURES) {
-            const int have = picture_count(p.base);
-            if (have <= 0)
-                Warn(p.base, 0, "not built yet (the option menu and the extras screens load it)");
-            else if (have < p.frames)
-                Warn(p.base, 0,
-                     "holds " + std::to_string(have) + " pictures; the option menu and the extras "
-                     "screens will use " + std::to_string(p.frames));
-        }
         for (const char* f : FONTS) {
             FileHandle h;
             const std::string fts = std::string(f) + ".fts";
@@ -400,9 +383,9 @@ class Checker {
             TextTable table;
             table.Load(t.path);
             if (table.Rows() == 0)
-                Warn(t.path, 0, "the text table is missing or has no row ended by CR LF");
+                Error(t.path, 0, "the text table is missing or has no row ended by CR LF");
             else if (table.Rows() < t.rows)
-                Warn(t.path, 0,
+                Error(t.path, 0,
                      std::to_string(table.Rows()) + " rows; the game reads " +
                          std::to_string(t.rows) + " and leaves the others empty");
             table.Free();
@@ -863,6 +846,7 @@ class Checker {
                           "the keyword is " + std::to_string(i - open) +
                               " bytes; a keyword holds at most 31");
                 }
+                CheckKeywordTip(text.substr(open - 3, 3), text.substr(open, i - open), path, line);
                 open = std::string::npos;
                 i += 2;
             }
@@ -870,22 +854,51 @@ class Checker {
         if (open != std::string::npos) Error(path, line, "a keyword without its %TE");
     }
 
+    // A keyword opens its tip, and the tip must be about the word: the word stands in the
+    // tip's title or text (checked when the tips text was read).
+    void CheckKeywordTip(const std::string& digits, const std::string& word,
+                         const std::string& path, int line) {
+        if (tip_texts_.empty() || word.empty() ||
+            !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return;
+        const int tip = std::atoi(digits.c_str());
+        const auto it = tip_texts_.find(tip);
+        if (it == tip_texts_.end() || !ContainsBig5(it->second, word))
+            Error(path, line,
+                  "the keyword \"" + shown(word) + "\" opens tip " + digits +
+                      ", whose text does not name it");
+    }
+
+    // needle in haystack at a character boundary (a Big5 trail byte never starts a match).
+    static bool ContainsBig5(const std::string& haystack, const std::string& needle) {
+        for (size_t i = 0; i + needle.size() <= haystack.size(); ++i) {
+            if (haystack.compare(i, needle.size(), needle) == 0) return true;
+            if ((unsigned char)haystack[i] >= 0x81) ++i;
+        }
+        return false;
+    }
+
     // The tips viewer finds tip n by its label line "TIPSnnn:" in the tips text.
     void CheckTipLabels() {
         std::string bytes;
         if (!ReadWhole(TIPS_TEXT, &bytes)) {
-            Warn(TIPS_TEXT, 0, "the tips text is missing (the tips viewer reads it)");
+            Error(TIPS_TEXT, 0, "the tips text is missing (the tips viewer reads it)");
             return;
         }
         std::set<int> found;
+        int current = -1;
         for (size_t pos = 0; pos < bytes.size();) {
             size_t end = bytes.find_first_of("\r\n", pos);
             if (end == std::string::npos) end = bytes.size();
             const std::string line = bytes.substr(pos, end - pos);
             if (line.size() >= 8 && line.compare(0, 4, "TIPS") == 0 &&
                 std::isdigit((unsigned char)line[4]) && std::isdigit((unsigned char)line[5]) &&
-                std::isdigit((unsigned char)line[6]) && line[7] == ':')
-                found.insert(std::atoi(line.substr(4, 3).c_str()));
+                std::isdigit((unsigned char)line[6]) && line[7] == ':') {
+                current = std::atoi(line.substr(4, 3).c_str());
+                found.insert(current);
+            } else if (current >= 0) {
+                tip_texts_[current] += line + "\n";
+            }
             pos = end + 1;
         }
         std::string missing;
@@ -897,8 +910,8 @@ class Checker {
                 missing += std::string(missing.empty() ? "" : ", ") + name;
             }
         if (count)
-            Warn(TIPS_TEXT, 0,
-                 std::to_string(count) + " of the 110 tips have no label line yet: " + missing +
+            Error(TIPS_TEXT, 0,
+                 std::to_string(count) + " of the 110 tips have no label line: " + missing +
                      (count > 8 ? ", ..." : ""));
     }
 
@@ -927,6 +940,7 @@ class Checker {
     std::set<std::string> reported_;
     std::deque<std::string> queue_;
     std::vector<std::string> archive_scripts_;
+    std::map<int, std::string> tip_texts_; // tip number -> the lines of its block
     std::map<std::string, std::pair<std::string, int>> speakers_;
     int present_scripts_ = 0;
 

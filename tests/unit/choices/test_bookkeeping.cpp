@@ -10,6 +10,7 @@
 #include "game/scene/scene.h"
 #include "game/state/content_tables.h"
 #include "game/state/flag_store.h"
+#include "game/state/save_record.h"
 #include "game/state/system_data.h"
 #include "tests/unit/play/play_fixture.h"
 
@@ -98,8 +99,14 @@ TEST_F(BookkeepingTest, ShortcutStartsSetTheirValuesAndScript) {
         set_flag("SR_VAMERE_MAGURO", 3);
         set_flag("SR_DORMEK_COFFEE", 5);
         PlayScreen p;
+        current_save_record.script_path[0] = 'x';
         request_shortcut_start(c.k);
         ASSERT_EQ(shortcut_start_requested(), 1);
+        // The request is the record's background path and its field at offset 292; the
+        // rest of the record is left alone.
+        EXPECT_STREQ(current_save_record.background_path, "SHORTCUT");
+        EXPECT_EQ(current_save_record.music_volume, c.k);
+        EXPECT_EQ(current_save_record.script_path[0], 'x');
         choose_shortcut_script(p);
         EXPECT_EQ(shortcut_start_requested(), 0) << "the request is taken once";
         EXPECT_STREQ(p.script_path, c.path) << c.k;

@@ -1,4 +1,4 @@
-#include "game/extras/extras_draw.h"
+#include "game/menus/menu_draw.h"
 
 #include "newlib/graph.h"
 #include "newlib/text.h"
@@ -36,4 +36,9 @@ int make_bar_surface(Surface* bar) {
     if (picture.pictures && picture.count > 0) picture.pictures[0].Draw(bar, 0, 1);
     if (picture.pictures) free_picture_set(&picture);
     return 1;
+}
+
+void free_loaded_sets(std::initializer_list<PictureSet*> sets) {
+    for (PictureSet* set : sets)
+        if (set->pictures) free_picture_set(set);
 }

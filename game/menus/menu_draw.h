@@ -1,9 +1,11 @@
-// Drawing shared by the extras screens.
+// Drawing shared by the menu and extras screens.
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "a_lib/a_graph.h"
+#include "newlib/graph.h"
 
 // "／" in Big5: the slash between a page number and the page count.
 constexpr const char* FULLWIDTH_SLASH = "\xA1\xFE";
@@ -17,3 +19,6 @@ void draw_surface_stretched_alpha(const Surface* surface, int x, int y, int w, i
 // "interface\\mes\\sel_bar" drawn onto it at (0, 1); the picture is loaded for this and
 // freed. 1 when the surface was made.
 int make_bar_surface(Surface* bar);
+// Frees each of the sets that loaded (a set that failed to load was reported then; freeing
+// it would only add a second box).
+void free_loaded_sets(std::initializer_list<PictureSet*> sets);

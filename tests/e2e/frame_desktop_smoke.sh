@@ -96,10 +96,23 @@ status=$?
 # Display modes, in a copy of the game folder (the run writes save/sys.ini).
 mkdir -p "$tmp/game" && cp -al "$game_dir"/* "$tmp/game/"  # links; the build work folder left out
 rm -rf "$tmp/game/save"
+# The window may take a moment to change (a loaded machine): look for up to 8 s.
 expect_size() {
   local got
-  got=$(size)
-  [ "$got" = "$1" ] || { echo "$2: the window is $got, expected $1"; kill "$pid"; exit 1; }
+  for _ in $(seq 1 40); do
+    got=$(size)
+    [ "$got" = "$1" ] && return 0
+    sleep 0.2
+  done
+  echo "$2: the window is $got, expected $1"; kill "$pid"; exit 1
+}
+# Waits up to 15 s for a line of the run's trace, so keys go to the screen meant for them.
+wait_trace() {
+  for _ in $(seq 1 75); do
+    grep -q "$1" "$tmp/trace3.txt" 2> /dev/null && return 0
+    sleep 0.2
+  done
+  echo "the trace never showed '$1'"; kill "$pid"; exit 1
 }
 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" SDL_AUDIODRIVER=dummy "$ORV_GAME" \
   --game-dir "$tmp/game" --trace "$tmp/trace3.txt" > "$tmp/game_out3.txt" 2>&1 &
@@ -110,6 +123,8 @@ sleep 2.5                  # the title's white fade-in
 tap Return 1.2             # press start; the main menu after the blink
 tap Down; tap Down
 tap Return 1.5             # 遊戲設定: the option menu
+wait_trace ' screen option_menu start'
+sleep 0.5
 tap Return; tap Down; tap Return 1.5
 focus
 expect_size 1024x768 "full screen chosen in the menu"

@@ -7,6 +7,7 @@
 #include "game/script/interpreter.h"
 #include "game/state/content_tables.h"
 #include "game/state/flag_store.h"
+#include "game/state/save_record.h"
 #include "game/state/system_data.h"
 
 const CarriedValue carried_values[CARRIED_VALUE_COUNT] = {
@@ -105,10 +106,12 @@ constexpr int VIEWPORT_SHORTCUT = 11;
 constexpr const char* VIEWPORT_BACKGROUND = "BG_A08AR3";
 constexpr int VIEWPORT_X = 100, VIEWPORT_Y = 37, VIEWPORT_W = 700, VIEWPORT_H = 518;
 
-// The request of the shortcut menu, and the start whose first scene is still to be shaped.
+// The request of the shortcut menu: this text in the current save record's background path,
+// the shortcut number in its music-volume field.
+constexpr const char* SHORTCUT_REQUEST = "SHORTCUT";
+
+// The start whose first scene is still to be shaped.
 struct ShortcutState {
-    int requested = 0;
-    int number = 0;
     int scene_pending = -1;
 };
 ShortcutState g_shortcut;
@@ -242,18 +245,22 @@ void ending_end(PlayScreen&) {
 }
 
 void request_shortcut_start(int k) {
-    g_shortcut.requested = 1;
-    g_shortcut.number = k;
+    copy_big5(current_save_record.background_path, sizeof(current_save_record.background_path),
+              SHORTCUT_REQUEST);
+    current_save_record.music_volume = k;
 }
 
 int shortcut_start_requested() {
-    return g_shortcut.requested;
+    return std::strcmp(current_save_record.background_path, SHORTCUT_REQUEST) == 0;
 }
 
 void choose_shortcut_script(PlayScreen& ps) {
-    if (!g_shortcut.requested) return;
-    g_shortcut.requested = 0;
-    start_shortcut(ps, g_shortcut.number);
+    if (!shortcut_start_requested()) return;
+    // The request is taken once: the record holds no background until the story shows one,
+    // so a save made before that is an empty slot rather than a game on a picture
+    // "SHORTCUT".
+    current_save_record.background_path[0] = '\0';
+    start_shortcut(ps, current_save_record.music_volume);
 }
 
 int start_shortcut(PlayScreen& ps, int k) {

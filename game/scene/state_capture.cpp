@@ -362,7 +362,8 @@ void capture_state(PlayScreen& ps) {
     // The rows of the choice list, in order.
     for (auto& row : r.choice_rows)
         std::memset(row, 0, sizeof(row));
-    const int rows = ps.choice_list_count < SAVE_CHOICE_ROWS ? ps.choice_list_count : SAVE_CHOICE_ROWS;
+    const int rows =
+        ps.choice_list_count < SAVE_CHOICE_ROWS ? ps.choice_list_count : SAVE_CHOICE_ROWS;
     for (int i = 0; i < rows; ++i) {
         const int entry = ps.choice_list[i];
         if (entry >= 0 && entry < CHOICE_MAX)
@@ -454,8 +455,8 @@ void restore_state(PlayScreen& ps) {
     current.music_playing = r.music_playing ? 1 : 0;
 
     ps.clear_message_next = r.clear_message;
-    ps.stepping = static_cast<uint8_t>((ps.message_lines.empty() && !ps.choice_shown) ||
-                                       r.save_point_set);
+    ps.stepping =
+        static_cast<uint8_t>((ps.message_lines.empty() && !ps.choice_shown) || r.save_point_set);
 
     current.play_time = r.play_time;
     const SavedScriptLink link = saved_script_link(r);

@@ -10,6 +10,7 @@
 #include "game/scene/scene.h"
 #include "game/state/content_tables.h"
 #include "game/state/flag_store.h"
+#include "game/state/save_record.h"
 #include "game/state/system_data.h"
 #include "tests/unit/play/play_fixture.h"
 
@@ -99,9 +100,13 @@ TEST_F(BookkeepingTest, ShortcutStartsSetTheirValuesAndScript) {
         set_flag("SR_DORMEK_COFFEE", 5);
         PlayScreen p;
         request_shortcut_start(c.k);
+        // The request is the record's background path and music-volume field.
+        EXPECT_STREQ(current_save_record.background_path, "SHORTCUT");
+        EXPECT_EQ(current_save_record.music_volume, c.k);
         ASSERT_EQ(shortcut_start_requested(), 1);
         choose_shortcut_script(p);
         EXPECT_EQ(shortcut_start_requested(), 0) << "the request is taken once";
+        EXPECT_EQ(current_save_record.background_path[0], '\0');
         EXPECT_STREQ(p.script_path, c.path) << c.k;
         EXPECT_EQ(get_flag("LR_CHAPTER"), c.chapter) << c.k;
         for (const Value& v : c.values)

@@ -3,12 +3,14 @@
 // screen then shows and does. Each case plays a small script to the moment it saves at.
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "a_lib/a_file.h"
 #include "a_lib/a_input.h"
+#include "game/play/dispatch.h"
 #include "game/play/play_screen.h"
 #include "game/scene/effects.h"
 #include "game/scene/scene.h"
@@ -193,12 +195,25 @@ TEST_F(SaveRestoreTest, SavePointResumesAtItsLineWithAnEmptyWindow) {
 }
 
 TEST_F(SaveRestoreTest, ChoiceRestoresItsRowsAndCursorAndBranches) {
-    const std::vector<std::string> script = {
-        "BG_DSP,BG_PLAIN", "SELECT,LR_SEL,3", "SELDT,\"aa\"", "SELDT,\"bb\",LF_T00",
-        "SELDT,\"cc\"",    "SWITCH,LR_SEL,3", "CASE,0,LA",    "CASE,1,LB",
-        "CASE,2,LC",       "LA:",             "RSET,LR_P01,10", "EOS",
-        "LB:",             "RSET,LR_P01,11",  "EOS",          "LC:",
-        "RSET,LR_P01,12",  "MES,'c%K'",       "END"};
+    const std::vector<std::string> script = {"BG_DSP,BG_PLAIN",
+                                             "SELECT,LR_SEL,3",
+                                             "SELDT,\"aa\"",
+                                             "SELDT,\"bb\",LF_T00",
+                                             "SELDT,\"cc\"",
+                                             "SWITCH,LR_SEL,3",
+                                             "CASE,0,LA",
+                                             "CASE,1,LB",
+                                             "CASE,2,LC",
+                                             "LA:",
+                                             "RSET,LR_P01,10",
+                                             "EOS",
+                                             "LB:",
+                                             "RSET,LR_P01,11",
+                                             "EOS",
+                                             "LC:",
+                                             "RSET,LR_P01,12",
+                                             "MES,'c%K'",
+                                             "END"};
     for (int cursor : {-1, 1}) {
         SCOPED_TRACE("cursor " + std::to_string(cursor));
         TearDown();
@@ -325,6 +340,43 @@ TEST_F(SaveRestoreTest, CharacterMusicFlagsAndRegisters) {
         EXPECT_EQ(a[i], b[i]) << "record byte " << i;
 }
 
+// The record's fields the commands keep while playing, which no capture touches.
+TEST_F(SaveRestoreTest, CommandsKeepTheRecordsFieldsUpToDate) {
+    option_settings.music_volume = 40;
+    play({"BG_DSP,BG_PLAIN", "BGM_STA,BGM07", "FILT_IN,FILT_DARK", "FADE_OUT_STA,1,FADE_WHITE",
+          "MES,'x%K'", "END"});
+    const SaveRecord& r = current_save_record;
+    EXPECT_STREQ(r.background_path, "interface\\bg\\bg_plain");
+    EXPECT_STREQ(r.music_name, "BGM07");
+    EXPECT_EQ(r.music_playing, 1);
+    EXPECT_EQ(r.music_volume, 40);
+    EXPECT_EQ(r.filter_colour, 0x44000000u);
+    EXPECT_EQ(r.fade_colour, 0xFFFFFFFFu);
+    EXPECT_EQ(r.script_path[0], '\0') << "the rest waits for the capture";
+    std::strcpy(played().current_line, "BGM_STP");
+    dispatch(played());
+    EXPECT_EQ(r.music_playing, 0);
+}
+
+// END_TXT captures the story's place before the credits take the script.
+TEST_F(SaveRestoreTest, EndTextCapturesTheStorysPlace) {
+    std::filesystem::create_directories(dir_ + "/data");
+    {
+        std::ofstream credits(dir_ + "/data/End_txt.txt", std::ios::binary);
+        credits << "WAIT,60\r\nEND\r\n";
+    }
+    play({"BG_DSP,BG_PLAIN", "RSET,LR_P03,5", "WAIT,60", "END_TXT", "MES,'after%K'", "END"});
+    EXPECT_STREQ(current_save_record.script_path, "MACRO\\big5\\S.CPP");
+    EXPECT_EQ(current_save_record.resume_line, 4);
+    EXPECT_EQ(current_save_record.local_registers[3], 5);
+    EXPECT_EQ(current_save_record.local_registers[SAVED_LR_MARKER], SAVE_RECORD_MARKER);
+    EXPECT_EQ(current_save_record.play_time, 1u) << "the second of the wait";
+    EXPECT_EQ(texts(played()), std::vector<std::string>{"after"});
+    // The next capture counts only the time since the end text's.
+    capture_state(played());
+    EXPECT_LE(current_save_record.play_time, tick_clock() / 1000);
+}
+
 // The automatic quick saves: at choices for option 1 and 3, at script changes for 2 and 3,
 // each written by the next draw phase.
 TEST_F(SaveRestoreTest, AutomaticQuickSavesByOption) {
@@ -335,7 +387,8 @@ TEST_F(SaveRestoreTest, AutomaticQuickSavesByOption) {
         int saves_for_option[4];
     };
     const Case cases[] = {
-        {"a choice", {"BG_DSP,BG_PLAIN", "SELECT,LR_SEL,2", "SELDT,\"aa\"", "SELDT,\"bb\"", "END"},
+        {"a choice",
+         {"BG_DSP,BG_PLAIN", "SELECT,LR_SEL,2", "SELDT,\"aa\"", "SELDT,\"bb\"", "END"},
          {0, 1, 0, 1}},
         {"a script change", {"BG_DSP,BG_PLAIN", "EXT_GOTO,NEXT", "END"}, {0, 0, 1, 1}},
     };

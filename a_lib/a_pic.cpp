@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <new>
 
 #include "a_lib/a_file.h"
@@ -685,6 +686,9 @@ int encode_pictures(const PictureImage* images, int count, std::vector<uint8_t>*
     put_i32(idx1, count);
     std::vector<uint8_t> runs;
     std::vector<uint8_t> packed;
+    // A picture equal to an earlier one of the set (a character's frames 1 and 2 repeat 0)
+    // is stored once: both index entries give the same offset.
+    std::map<std::vector<uint8_t>, int32_t> stored;
     for (int i = 0; i < count; ++i) {
         const PictureImage& im = images[i];
         if (!im.present) {
@@ -715,17 +719,20 @@ int encode_pictures(const PictureImage* images, int count, std::vector<uint8_t>*
                 return 0;
             }
         }
-        put_i32(idx1, (int32_t)pic1->size());
-        put_i16(pic1, im.x_offset);
-        put_i16(pic1, im.y_offset);
-        put_i16(pic1, im.width);
-        put_i16(pic1, im.height);
-        put_i16(pic1, im.bits);
-        put_i16(pic1, run_count);
-        put_i16(pic1, im.type);
-        put_i32(pic1, (int32_t)runs.size());
-        put_i32(pic1, (int32_t)packed_size);
-        pic1->insert(pic1->end(), packed.data(), packed.data() + packed_size);
+        std::vector<uint8_t> entry;
+        put_i16(&entry, im.x_offset);
+        put_i16(&entry, im.y_offset);
+        put_i16(&entry, im.width);
+        put_i16(&entry, im.height);
+        put_i16(&entry, im.bits);
+        put_i16(&entry, run_count);
+        put_i16(&entry, im.type);
+        put_i32(&entry, (int32_t)runs.size());
+        put_i32(&entry, (int32_t)packed_size);
+        entry.insert(entry.end(), packed.data(), packed.data() + packed_size);
+        auto [it, fresh] = stored.emplace(std::move(entry), (int32_t)pic1->size());
+        put_i32(idx1, it->second);
+        if (fresh) pic1->insert(pic1->end(), it->first.begin(), it->first.end());
     }
     return 1;
 }

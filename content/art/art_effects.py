@@ -50,6 +50,8 @@ def filt_memory():
 # the blank sheet the page turns through; pages 01-07 are 11-17 December.
 
 WEEKDAYS = '一二三四五六日'
+# 11 December, page 1, is a Friday: the page's index in WEEKDAYS is (page + 3) mod 7.
+FIRST_WEEKDAY = 3
 FULLWIDTH = '０１２３４５６７８９'
 
 CALENDARS = {
@@ -103,7 +105,7 @@ def calendar_page(letter, page):
     else:
         day = 10 + page
         s.add(text(400, 352, str(day), 168, dark, LATIN, extra='font-weight="bold"'))
-        weekday = WEEKDAYS[(page + 2) % 7]
+        weekday = WEEKDAYS[(page + FIRST_WEEKDAY) % 7]
         s.add(text(400, 412, '星期' + weekday, 30, '#5b5046', CJK))
         s.add(text(400, 450, '第' + fullwidth(page) + '日', 22, accent, CJK))
     p = PictureSet('interface/cal/cal_%s%02d' % (letter, page),

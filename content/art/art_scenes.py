@@ -1,11 +1,14 @@
-# Backgrounds, event pictures, calendar pages and character sets of the first scenes.
+# Backgrounds, event pictures and character sets.
+import art_backgrounds
+import art_events
+from art_events import fig
 from art_chars import CAST, EXPRESSIONS, figure
-from art_common import (AMBER, AMBER2, AMBER3, CJK, LATIN, NIGHT0, NIGHT1, NIGHT2, SNOW, SNOW2,
-                        WOOD0, WOOD1, WOOD2, WOOD3, PictureSet, Svg, circle, ellipse, line, path,
-                        poly, rect, seeded, snowflake, text)
-from art_places import (bed, cable, clock_face, falling_snow, forest, gondola, ground, lamp_glow,
-                        lodge, moon, mountains, planks, room_box, sign, sky, stars, vignette,
-                        window)
+from art_common import (AMBER, AMBER3, CJK, NIGHT1, SNOW, SNOW2, WOOD0, WOOD1, WOOD2, WOOD3,
+                        PictureSet, Svg, circle, ellipse, line, path, poly, rect, seeded,
+                        snowflake, text)
+from art_places import (clock_face, falling_snow, forest, ground, lamp_glow, lodge, moon,
+                        mountains, planks, room_box, sky, stars, vignette, window)
+from art_title import title_bg
 
 
 def town_view(night):
@@ -86,39 +89,6 @@ def studio(night):
     return s
 
 
-def station_village():
-    s = Svg(800, 600)
-    rng = seeded('village')
-    sky(s, 'grey')
-    mountains(s, rng, 'grey', 360, [(610, 60, 0.85), (260, 170, 0.8)], [(420, 220, 0.7)])
-    cable(s, 320, 330, 720, 70, '#2a2a34', 20)
-    cable(s, 330, 336, 730, 78, '#2a2a34', 22)
-    gondola(s, 560, 200, 0.9)
-    forest(s, rng, 'grey', 420, 26, 40, 110)
-    ground(s, 'grey', 430)
-    # The station house: wooden walls, a deep snowy roof, the name board.
-    s.add(rect(120, 300, 330, 160, WOOD1))
-    s.add(poly([(100, 300), (285, 230), (470, 300)], '#3a2a2a'))
-    s.add(poly([(100, 300), (285, 230), (470, 300), (450, 306), (285, 246), (120, 306)], SNOW))
-    for k in range(22):
-        x = 126 + k * 15
-        s.add(poly([(x, 305), (x + 6, 305), (x + 3, 318 + (k * 7) % 13)], '#dfe9f7'))
-    for wx in (150, 230, 370):
-        s.add(rect(wx, 340, 46, 50, '#f2e3bf', 'stroke="%s" stroke-width="5"' % WOOD0))
-    s.add(rect(300, 350, 50, 110, WOOD0))
-    sign(s, 200, 262, 170, 34, '麓原站', 24, '#f4ecd8', '#3a2416')
-    s.add(rect(440, 320, 120, 14, '#4a4a54'))
-    s.add(rect(450, 334, 10, 120, '#4a4a54'))
-    s.add(rect(540, 334, 10, 120, '#4a4a54'))
-    # Lamp post and a bench buried in snow.
-    s.add(rect(610, 330, 8, 150, '#2a2a30'))
-    s.add(circle(614, 326, 10, AMBER3))
-    lamp_glow(s, 614, 326, 60, AMBER, 0.4)
-    s.add(ellipse(300, 470, 260, 18, SNOW2))
-    falling_snow(s, rng, 70, 0.8, 2.4)
-    return s
-
-
 def cabin(night):
     s = Svg(800, 600)
     rng = seeded('cabin%d' % night)
@@ -163,166 +133,6 @@ def cabin(night):
     return s
 
 
-def top_station():
-    s = Svg(800, 600)
-    rng = seeded('top')
-    sky(s, 'grey')
-    mountains(s, rng, 'grey', 330, [(120, 120, 0.8), (700, 150, 0.9)], [(430, 240, 0.6)])
-    forest(s, rng, 'grey', 360, 20, 30, 70)
-    ground(s, 'grey', 350)
-    lodge(s, 520, 350, 0.42, 'grey')
-    # The platform roof in the foreground frames the view.
-    s.add(rect(0, 0, 800, 60, '#3a3032'))
-    s.add(rect(0, 56, 800, 10, SNOW2))
-    s.add(rect(40, 60, 20, 420, '#4a4048'))
-    s.add(rect(740, 60, 20, 420, '#4a4048'))
-    s.add(rect(0, 470, 800, 130, '#6e6a70'))
-    s.add(rect(0, 470, 800, 8, '#f4d03a'))
-    s.add(rect(0, 478, 800, 122, '#e9eef5', 'fill-opacity="0.6"'))
-    sign(s, 300, 78, 200, 36, '白棘嶺　山頂站', 22, '#23304e', SNOW)
-    falling_snow(s, rng, 60, 0.8, 2.4)
-    return s
-
-
-def lodge_gate():
-    s = Svg(800, 600)
-    rng = seeded('gate')
-    sky(s, 'grey')
-    mountains(s, rng, 'grey', 300, [(650, 100, 0.8)], [(150, 210, 0.6)])
-    forest(s, rng, 'grey', 360, 16, 60, 140, 0, 800)
-    ground(s, 'grey', 380)
-    lodge(s, 470, 390, 0.95, 'grey')
-    # Stone gate posts with lanterns and an open iron gate.
-    for x in (60, 690):
-        s.add(rect(x, 280, 50, 280, '#6e6a6a', 'stroke="#3a3838" stroke-width="3"'))
-        s.add(rect(x - 6, 270, 62, 16, SNOW))
-        s.add(rect(x + 13, 240, 24, 30, '#2a2a30'))
-        s.add(rect(x + 16, 244, 18, 22, AMBER3))
-        lamp_glow(s, x + 25, 255, 50, AMBER, 0.35)
-    for x0, sgn in ((110, 1), (690, -1)):
-        for i in range(7):
-            xx = x0 + sgn * (10 + i * 14)
-            s.add(line(xx, 330, xx + sgn * 4, 560, '#26262c', 4))
-        s.add(line(x0, 340, x0 + sgn * 110, 350, '#26262c', 5))
-    s.add(path('M300 600 C360 500 420 440 470 400 L500 400 C520 450 560 520 600 600 Z',
-               '#d9e1ec'))
-    falling_snow(s, rng, 80, 0.8, 2.6)
-    return s
-
-
-def lobby():
-    s = Svg(800, 600)
-    room_box(s, '#6a4a34', WOOD1, '#5a3e2c', '#5a3e2c', '#3a281c', 150, 80, 650, 420)
-    # Wainscot panels.
-    for x in range(160, 650, 60):
-        s.add(rect(x, 300, 50, 110, '#5a3a26', 'stroke="%s" stroke-width="2"' % WOOD0))
-    # Big window with the snowy courtyard.
-    def view(s2):
-        sky(s2, 'day')
-        forest(s2, seeded('lobbyview'), 'day', 250, 12, 50, 110)
-        ground(s2, 'day', 240)
-    window(s, 330, 110, 150, 170, view, WOOD0, (2, 3), sill=False)
-    # Staircase up to the right.
-    for i in range(9):
-        y = 420 - i * 26
-        s.add(rect(500 + i * 16, y - 26, 150 - i * 16, 26, WOOD2 if i % 2 else WOOD3,
-                   'stroke="%s" stroke-width="1.5"' % WOOD0))
-    s.add(line(500, 330, 644, 120, WOOD0, 8))
-    for i in range(9):
-        s.add(line(506 + i * 16, 394 - i * 26, 506 + i * 16, 330 - i * 24, WOOD0, 3))
-    # The glass cabinet with the twin dolls.
-    s.add(rect(180, 200, 110, 200, '#3a2416'))
-    s.add(rect(188, 210, 94, 180, '#a9c3d9', 'fill-opacity="0.45"'))
-    for dx in (210, 250):
-        s.add(circle(dx, 260, 10, '#f3d6bd'))
-        s.add(path('M%d 270 L%d 310 L%d 310 Z' % (dx, dx - 14, dx + 14), '#8a2f3a'))
-        s.add(path('M%d 252 Q%d 244 %d 252' % (dx - 10, dx, dx + 10), 'none',
-                   'stroke="#2c201e" stroke-width="5"'))
-    s.add(rect(188, 312, 94, 6, '#3a2416'))
-    # The counter, a rug and the chandelier.
-    s.add(rect(0, 380, 150, 120, WOOD2, 'stroke="%s" stroke-width="3"' % WOOD0))
-    s.add(rect(0, 372, 160, 12, WOOD3))
-    s.add(ellipse(400, 520, 260, 50, '#7a2b2b'))
-    s.add(ellipse(400, 520, 220, 38, 'none', 'stroke="%s" stroke-width="4"' % AMBER2))
-    s.add(line(400, 0, 400, 50, '#2a2a2a', 3))
-    s.add(ellipse(400, 60, 60, 14, '#b08a4a'))
-    for k in range(-2, 3):
-        s.add(circle(400 + k * 24, 52, 5, AMBER3))
-    lamp_glow(s, 400, 60, 260, AMBER, 0.3)
-    vignette(s, 0.35)
-    return s
-
-
-def corridor():
-    s = Svg(800, 600)
-    room_box(s, '#7a5e48', WOOD1, '#6a4e3a', '#6a4e3a', '#4a3628', 330, 200, 470, 360)
-    def view(s2):
-        sky(s2, 'day')
-        ground(s2, 'day', 330)
-    window(s, 360, 220, 80, 100, view, WOOD0, (2, 2), sill=False)
-    # Doors down both walls, with room numbers.
-    for i, t in enumerate((0.08, 0.38, 0.62)):
-        for sgn, xs, num in ((-1, 0, 201 + 2 * i), (1, 800, 202 + 2 * i)):
-            xb = 330 if sgn < 0 else 470
-            x0 = xs + (xb - xs) * t
-            x1 = xs + (xb - xs) * (t + 0.18)
-            ytop0, ybot0 = 0 + 200 * t + 60 * (1 - t), 600 - 240 * t
-            ytop1, ybot1 = 0 + 200 * (t + 0.18) + 60 * (1 - t - 0.18), 600 - 240 * (t + 0.18)
-            s.add(poly([(x0, ytop0 + 30), (x1, ytop1 + 30), (x1, ybot1 - 4), (x0, ybot0 - 4)],
-                       WOOD0, 'stroke="#2a1a10" stroke-width="2"'))
-            if i < 2:
-                xm = (x0 + x1) / 2
-                ym = (ytop0 + ytop1) / 2 + 50
-                s.add(text(xm, ym, str(num), max(10, 22 * (1 - t)), AMBER3, LATIN))
-    # Runner carpet and wall lamps.
-    s.add(poly([(330 + 40, 360), (470 - 40, 360), (560, 600), (240, 600)], '#7a2b2b'))
-    s.add(poly([(330 + 50, 360), (470 - 50, 360), (540, 600), (260, 600)], 'none',
-               'stroke="%s" stroke-width="3"' % AMBER2))
-    for x, y, r in ((90, 170, 16), (710, 170, 16), (260, 200, 9), (540, 200, 9)):
-        s.add(circle(x, y, r, AMBER3))
-        lamp_glow(s, x, y, r * 7, AMBER, 0.35)
-    vignette(s, 0.45)
-    return s
-
-
-def room203(mood):
-    s = Svg(800, 600)
-    dusk = mood == 'dusk'
-    room_box(s, '#b39878' if not dusk else '#9a6a52', WOOD2, '#a08466' if not dusk else '#805842',
-             '#a08466' if not dusk else '#805842', '#7a6048' if not dusk else '#5e4030',
-             140, 90, 660, 410)
-
-    def view(s2):
-        rng = seeded('view203')
-        sky(s2, mood)
-        mountains(s2, rng, mood, 330, [(600, 140, 0.9)], [(700, 230, 0.6)])
-        ground(s2, mood, 330)
-        lodge(s2, 560, 350, 0.7, mood)
-    window(s, 250, 120, 300, 220, view, WOOD1, (2, 2))
-    s.add(rect(146, 150, 40, 34, WOOD1))
-    s.add(rect(149, 153, 34, 28, '#c9c4b0' if not dusk else '#b89a80'))
-    s.add(poly([(149, 181), (161, 163), (169, 172), (175, 166), (183, 181)], '#8e9a8c'))
-    # Curtains.
-    for x, sgn in ((230, -1), (570, 1)):
-        s.add(path('M%d 100 C%d 200 %d 300 %d 360 L%d 360 C%d 300 %d 200 %d 100 Z' %
-                   (x, x + sgn * 10, x - sgn * 6, x + sgn * 4, x + sgn * 40, x + sgn * 44,
-                    x + sgn * 36, x + sgn * 40), '#7a2b2b' if not dusk else '#6a2222'))
-    bed(s, 40, 470, 230, '#efe6d2')
-    bed(s, 540, 470, 230, '#d9c6a8')
-    s.add(rect(330, 430, 140, 70, WOOD1))
-    s.add(rect(370, 400, 14, 30, '#2a2a30'))
-    s.add(poly([(355, 404), (400, 404), (392, 384), (363, 384)], '#efe0bc'))
-    if dusk:
-        s.add(poly([(250, 340), (550, 340), (700, 600), (120, 600)], '#ffb36a',
-                   'fill-opacity="0.25"'))
-        lamp_glow(s, 400, 220, 380, '#ff9a5a', 0.3)
-        vignette(s, 0.45)
-    else:
-        lamp_glow(s, 400, 220, 380, '#ffffff', 0.15)
-        vignette(s, 0.3)
-    return s
-
-
 def whiteout():
     s = Svg(800, 600)
     s.add(rect(0, 0, 800, 600, s.lingrad([(0, '#eef2f8'), (0.5, '#f8fafd'), (1, '#e6ecf4')])))
@@ -340,26 +150,13 @@ BACKGROUNDS = {
     'bg_00': (whiteout, '全白（雪盲）'),
     'bg_c02a': (lambda: studio(False), 'VAMERE的畫室（城裡）．白天'),
     'bg_c02n': (lambda: studio(True), 'VAMERE的畫室．夜'),
-    'bg_b07a1': (station_village, '麓原站．白天'),
+    'bg_99': (lambda: title_bg(0), '標題畫面的背景'),
     'bg_b05a1': (lambda: cabin(False), '纜車車廂．白天'),
     'bg_b05n1': (lambda: cabin(True), '纜車車廂．夜．有燈'),
-    'bg_b04a1': (top_station, '纜車山頂站．白天'),
-    'bg_b24a1': (lodge_gate, '霜鐘館大門．白天'),
-    'bg_a01a': (lobby, '大廳．晴天白天'),
-    'bg_a04a': (corridor, '二樓走廊．晴天白天'),
-    'bg_a05a': (lambda: room203('day'), '客房203．晴天白天'),
-    'bg_a05e': (lambda: room203('dusk'), '客房203．黃昏．夕照'),
 }
 
 
 # --- Event pictures -----------------------------------------------------------------------
-
-def fig(code, costume, expr, x, y, k, blink=0, flip=False):
-    """A cast figure placed with its box's top-left at (x, y), scaled by k."""
-    f = ' scale(-1,1) translate(-340,0)' if flip else ''
-    return '<g transform="translate(%g,%g) scale(%g)%s">%s</g>' % (x, y, k, f,
-                                                                 figure(code, costume, expr, blink))
-
 
 def ev_invitation():
     s = Svg(800, 600)
@@ -481,21 +278,42 @@ EVENTS = {
 
 # --- Writers ------------------------------------------------------------------------------
 
-# The character pictures the scenes show.
-CHARACTERS = [('mr', '01'), ('mr', '02'), ('za', '01'), ('za', '02'), ('dk', '02'), ('pv', '02'),
-              ('gw', '01')]
+# The character pictures the scenes show: every costume of every member of the cast.
+CHARACTERS = [(code, costume) for code in CAST for costume in sorted(CAST[code]['costumes'])]
 FIG_X, FIG_Y = 230, 50   # the figure box on the 800 x 570 canvas below the slot's y = 30
 
 
 def build_backgrounds():
-    for name, (make, note) in BACKGROUNDS.items():
+    # The places of the lodge and the mountain, one drawing per place in every light its
+    # codes name; the pictures above are the places drawn only once.
+    backgrounds = dict(BACKGROUNDS)
+    for code in art_backgrounds.codes():
+        backgrounds['bg_' + code.lower()] = (lambda c=code: art_backgrounds.make(c),
+                                             art_backgrounds.note(code))
+    for name, (make, note) in sorted(backgrounds.items()):
         p = PictureSet('interface/bg/' + name, 'Background %s: %s (800 x 600).' % (name, note))
         p.picture('0.svg', make(), kind='opaque')
         p.write()
 
 
+# A set that shows the picture of another set names that set's SVG file (relative to its
+# own folder) instead of holding a copy: interface/<a>/<b>/ -> interface/<folder>/<name>/.
+SHARED = '../../%s/%s/0.svg'
+SHARED_CHAR = '../../../%s/%s/0.svg'   # from interface/char/<a>/<b>/
+
+
+def crop(svg, x, w):
+    """The strip of an 800 x 600 picture from x, w wide, as a picture of its own."""
+    s = Svg(w, 600)
+    s.defs = list(svg.defs)
+    s.body = ['<g transform="translate(%d,0)">' % -x] + svg.body + ['</g>']
+    return s
+
+
 def build_events():
-    for name, (make, note) in EVENTS.items():
+    events = dict(EVENTS)
+    events.update(art_events.EVENTS)
+    for name, (make, note) in sorted(events.items()):
         svg = make()
         p = PictureSet('interface/char/ev/' + name,
                        'Event picture %s: %s. 800 x 600, shown on a character slot (drawn 20 '
@@ -506,13 +324,82 @@ def build_events():
         # The CG album's viewer shows the same picture from its own folder, at 0, 0.
         p = PictureSet('interface/ev/' + name,
                        'Event picture %s: %s, as the CG album shows it (800 x 600).' % (name, note))
-        p.picture('0.svg', svg)
+        p.picture(SHARED % ('char/ev', name), None)
         p.write()
+    # The dinner's long table: 0 the whole; 1-3 its left, middle and right thirds, which the
+    # scene draws side by side, keyed on black, white and #DE8B69 (so the middle third
+    # holds no pure white and the left none pure black).
+    svg = art_events.dinner()
+    p = PictureSet('interface/char/ev/ev_va06a1',
+                   'Event picture ev_va06a1: 晚餐會（長桌的三段構圖）. 0 the whole 800 x 600;\n'
+                   '1-3 the left, middle and right thirds of the long table, drawn side by side.')
+    p.picture('0.svg', svg, x=0, y=-20)
+    for k, (x, w, guard) in enumerate(((0, 267, '#ffffff'), (267, 266, '#000000'),
+                                       (533, 267, None))):
+        part = crop(svg, x, w)
+        if guard:
+            part.add(rect(0, 0, w, 600, guard, 'fill-opacity="0.03"'))
+        p.picture('part%d.svg' % (k + 1), part, x=x, y=-20)
+    p.write()
+    p = PictureSet('interface/ev/ev_va06a1',
+                   'Event picture ev_va06a1: 晚餐會（長桌的三段構圖）, as the CG album shows it.')
+    p.picture(SHARED % ('char/ev', 'ev_va06a1'), None)
+    p.write()
+
+
+def build_items():
+    """Item pictures, in both ways a scene can show them: as a background (BG_DSP) from
+    interface/it/, and on a character slot (CHR_DSP) from interface/char/it/ with its five
+    frames the same picture (a thing does not blink), lifted to the top of the screen."""
+    for name, (make, note) in sorted(art_events.ITEMS.items()):
+        svg = make()
+        low = name.lower()
+        p = PictureSet('interface/it/' + low, 'Item picture %s: %s (800 x 600).' % (name, note))
+        p.picture('0.svg', svg, kind='opaque')
+        p.write()
+        p = PictureSet('interface/char/it/' + low,
+                       'Item picture %s: %s, on a character slot (drawn at y = 30): five equal '
+                       'frames,\nlifted back to the top of the screen. 800 x 600.' % (name, note))
+        for _ in range(5):
+            p.picture(SHARED_CHAR % ('it', low), None, x=0, y=-30)
+        p.write()
+
+
+def build_album_pages():
+    """The postcards (shown in the good endings, so also in both forms a scene uses) and the
+    plates of the hundred-year album, which only the CG album shows."""
+    for name, (source, caption) in sorted(art_events.POSTCARDS.items()):
+        svg = art_events.postcard_picture(source, caption)
+        note = 'Postcard %s: %s' % (name.upper(), caption)
+        p = PictureSet('interface/po/' + name, note + ' (800 x 600).')
+        p.picture('0.svg', svg, kind='opaque')
+        p.write()
+        p = PictureSet('interface/ev/' + name, note + ', as the CG album shows it (800 x 600).')
+        p.picture(SHARED % ('po', name), None)
+        p.write()
+        p = PictureSet('interface/char/po/' + name,
+                       note + ', on a character slot: five equal frames lifted to the top.')
+        for _ in range(5):
+            p.picture(SHARED_CHAR % ('po', name), None, x=0, y=-30)
+        p.write()
+    # The hundred-year album's plates ORVN01 ... ORVN35 are drawn by art_extras.py.
+
+
+def build_event_backgrounds():
+    for n, (draw, note, letters) in sorted(art_events.EBG.items()):
+        for letter in letters:
+            name = 'ebg%02d%s' % (n, letter.lower())
+            p = PictureSet('interface/eb/' + name,
+                           'Event background %s: %s (%s) (800 x 600).' %
+                           (name.upper(), note, {'A': '白天', 'B': '黃昏', 'C': '夜',
+                                                 'D': '暴風雪', 'E': '特寫'}[letter]))
+            p.picture('0.svg', art_events.event_background(n, letter), kind='opaque')
+            p.write()
 
 
 def build_characters():
     for code, costume in CHARACTERS:
-        for expr in EXPRESSIONS:
+        for expr in CAST[code].get('expressions', EXPRESSIONS):
             name = '%s%s%s' % (code, costume, expr)
             p = PictureSet('interface/char/%s/%s' % (code, name),
                            'Character picture %s: five frames on an 800-wide canvas drawn at the '
@@ -530,6 +417,9 @@ def build_characters():
 def build():
     build_backgrounds()
     build_events()
+    build_items()
+    build_event_backgrounds()
+    build_album_pages()
     build_characters()
 
 

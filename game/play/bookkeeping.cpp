@@ -184,9 +184,11 @@ bool all_music_heard() {
 
 // The chapter-visited marks are tested two at a time: a pair counts when either of its
 // titles was seen (the two titles of a chapter's alternative scripts).
+// The titles are tested two at a time, 0 and 1, 2 and 3, …: a pair counts as visited when
+// both of its titles are.
 bool all_chapters_visited() {
     for (int i = 0; i + 1 < TITLE_COUNT; i += 2) {
-        if (!title_seen_marks[i] && !title_seen_marks[i + 1]) return false;
+        if (!title_seen_marks[i] || !title_seen_marks[i + 1]) return false;
     }
     return true;
 }

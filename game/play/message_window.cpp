@@ -534,7 +534,9 @@ namespace {
 
 int selected_index(const PlayScreen& ps) {
     const int n = static_cast<int>(ps.keyword_spots.size());
-    if (n < 2) return n == 1 && ps.keyword_spots[0]->tip_number == ps.selected_keyword ? 0 : -1;
+    // With fewer than two spots the one there counts as the selected one, whatever number is
+    // selected: next and previous then have nowhere to go.
+    if (n < 2) return n == 1 ? 0 : -1;
     for (int i = 0; i < n; ++i) {
         if (ps.keyword_spots[i]->tip_number == ps.selected_keyword) return i;
     }

@@ -1,9 +1,11 @@
 #!/bin/bash
 # The sample game's first scenes, played by clicks on the built game folder: a new game runs
-# the prologue into VAMERE's first chapter; there, staying at the window goes on to the
-# chapter's end, and going out into the snow is the bad ending "白色的睡眠" with its
-# bookkeeping and credits. DORMEK's first chapter plays to its end too.
+# the prologue into VAMERE's first chapter; there, staying at the window goes on into the
+# next chapter, and going out into the snow is the bad ending "白色的睡眠" with its
+# bookkeeping and credits. A second-night ending runs its bookkeeping once, and DORMEK's
+# first chapter plays to its end too.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib/copy_game.sh"
 : "${ORV_BUILD:?the build folder}"
 runner="$ORV_BUILD/bin/tests/play_runner"
 game="$ORV_BUILD/game"
@@ -24,21 +26,26 @@ clicks() {  # Y COUNT
     done
 }
 
-play() {  # NAME WARP Y
+play() {  # NAME WARP Y [MAX-MS]: with MAX-MS the story goes on past the clicks and is cut there
     rm -rf "$tmp/$1" && mkdir -p "$tmp/$1"
-    cp -r "$game" "$tmp/$1/game"
+    copy_game "$game" "$tmp/$1/game"
     # A fresh player: no system data, no saves (the folder also holds other build output).
     rm -f "$tmp/$1/game/save/sys.ini" "$tmp/$1/game/save/"*.sav "$tmp/$1/game/save/"*.qsv
     clicks "$3" 1200 > "$tmp/$1/replay.txt"
     local status=0
     "$runner" --game-dir "$tmp/$1/game" --replay "$tmp/$1/replay.txt" --trace "$tmp/$1/trace.txt" \
-        --max-ms 600000 --warp "$2" > "$tmp/$1/out.txt" 2>&1 || status=$?
+        --max-ms "${4:-600000}" --warp "$2" > "$tmp/$1/out.txt" 2>&1 || status=$?
+    if [ -n "${4:-}" ]; then
+        [ "$status" = 3 ] || fail "$1: the run ended with status $status: $(tail -3 "$tmp/$1/out.txt")"
+        return
+    fi
     [ "$status" = 0 ] || fail "$1: the run ended with status $status: $(tail -3 "$tmp/$1/out.txt")"
     grep -q "screen play end" "$tmp/$1/trace.txt" || fail "$1: the story did not end"
 }
 
 ran() {  # NAME SCRIPT LINE-TEXT: the trace shows that line of that script executed
-    grep -F " line MACRO\\big5\\$2.CPP " "$tmp/$1/trace.txt" | grep -qF "$3" ||
+    # (no grep -q at the end of the pipe: leaving early would break the pipe under pipefail)
+    grep -F " line MACRO\\big5\\$2.CPP " "$tmp/$1/trace.txt" | grep -F "$3" > /dev/null ||
         fail "$1: $2 did not run $3"
 }
 
@@ -53,16 +60,28 @@ ran bad VA1_01 "RSET,LF_BAD_VAMERE_TOUSI_VAMERE,1"
 order=$(grep -E " request (0|26)\b| line data\\\\End_txt.txt " "$tmp/bad/trace.txt" |
     awk '{print ($2 == "request") ? "R" $3 : "C"}' | uniq | tr -d '\n')
 [ "$order" = "R0CR26" ] || fail "bad: ending start, credits and ending end ran as '$order'"
-if grep -F " line MACRO\\big5\\VA1_01.CPP " "$tmp/bad/trace.txt" | grep -qF "幫我把素描本拿過來"; then
+if grep -F " line MACRO\\big5\\VA1_01.CPP " "$tmp/bad/trace.txt" | grep -F "幫我把素描本拿過來" > /dev/null; then
     fail "bad: the other row's scene ran"
 fi
 
-# Row 0 everywhere: the sketchbook, then the first sketch at the window.
-play good PR_01 218
+# Row 0 everywhere: the sketchbook, then the first sketch at the window, and on into the
+# house tour of the next chapter.
+play good PR_01 218 240000
 ran good PR_01 "RADD,LR_VAMERE_ILLUST,1"
 ran good VA1_01 "RADD,LR_VAMERE_ILLUST,1"
-ran good VA1_01 "EOS"
+ran good VA1_01 "EXT_GOTO,VA1_02"
+ran good VA1_02 "TITLE_SET,TITLE_VA1_02"
 if grep -qE " request (0|26)\b" "$tmp/good/trace.txt"; then fail "good: an ending ran"; fi
+
+# The second night alone at the tower with too little trust: EZA is gone, one ending start,
+# the credits and one ending end (the ending keeps EZA's trust across the ending start).
+play alone VA2_08 255
+ran alone VA2_08 "EXT_GOTO,VA2_09B"
+ran alone VA2_09B "RSET,SF_ED_VAMERE_EZA_1,1"
+ran alone VA2_09B "RSET,LF_BAD_VAMERE_EZA_1,1"
+order=$(grep -E " request (0|26)\b| line data\\\\End_txt.txt " "$tmp/alone/trace.txt" |
+    awk '{print ($2 == "request") ? "R" $3 : "C"}' | uniq | tr -d '\n')
+[ "$order" = "R0CR26" ] || fail "alone: ending start, credits and ending end ran as '$order'"
 
 play dormek DO1_01 218
 ran dormek DO1_01 "RSET,SF_DORMEK_SYSMES,1"

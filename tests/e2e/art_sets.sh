@@ -13,22 +13,28 @@ trap 'rm -rf "$work"' EXIT
 
 # Render every SVG into a mirror of the tree, in parallel, and point the manifests at PNGs.
 (cd "$art" && find . -name '*.svg' -print0) |
-    xargs -0 -P 8 -I{} sh -c 'mkdir -p "$(dirname "$2/$1")" &&
+    xargs -0 -P 4 -I{} sh -c 'mkdir -p "$(dirname "$2/$1")" &&
         rsvg-convert "$0/$1" -o "$2/${1%.svg}.png" || { echo "$1: does not render"; exit 255; }' \
         "$art" {} "$work/png" || { echo "art sets: an SVG does not render"; exit 1; }
 sets=$(cd "$art" && find . -name manifest.txt -printf '%h\n' | sed 's|^\./||' | sort)
-for s in $sets; do
-    mkdir -p "$work/png/$s"
+# Encode every set (four at a time), read its pictures back, and decode the characters.
+encode_set() {
+    local s=$1
+    mkdir -p "$work/png/$s" "$(dirname "$work/game/$s")"
     sed -E 's/^([^ #-][^ ]*)\.svg/\1.png/' "$art/$s/manifest.txt" > "$work/png/$s/manifest.txt"
     "$ORV_GAMEDATA" pic encode "$work/png/$s/manifest.txt" "$work/game/$s" >/dev/null ||
-        { echo "$s: the set does not encode"; exit 1; }
+        { echo "$s: the set does not encode"; return 1; }
     "$ORV_GAMEDATA" pic info "$work/game/$s" > "$work/game/$s.info" ||
-        { echo "$s: pic info fails"; exit 1; }
-    case "$s" in interface/char/??/*)
+        { echo "$s: pic info fails"; return 1; }
+    case "$s" in interface/char/it/* | interface/char/po/*) ;; interface/char/??/*)
         "$ORV_GAMEDATA" pic decode "$work/game/$s" "$work/dec/$s" ||
-            { echo "$s: pic decode fails"; exit 1; } ;;
+            { echo "$s: pic decode fails"; return 1; } ;;
     esac
-done
+}
+export -f encode_set
+export ORV_GAMEDATA art work
+echo "$sets" | xargs -P 4 -I{} bash -c 'encode_set "$1" || exit 255' _ {} ||
+    { echo "art sets: a set does not encode"; exit 1; }
 
 cat > "$work/check.py" <<'PY'
 import os, re, struct, sys, zlib
@@ -145,6 +151,16 @@ for s in sorted(all_sets):
     elif s.startswith('interface/char/ev/'):
         if got.get(0, (0,) * 6)[:4] != (0, -20) + SCREEN:
             fails.append('%s: an event picture is 800x600, lifted by the slot\'s 20 pixels' % s)
+    elif s.startswith(('interface/char/it/', 'interface/char/po/')):
+        # An item or a postcard on a character slot (y = 30): five equal frames covering
+        # the screen.
+        if len(got) != 5 or {p[:4] for p in got.values()} != {(0, -30) + SCREEN}:
+            fails.append('%s: an item picture is five 800x600 frames lifted by the slot\'s 30 '
+                         'pixels' % s)
+    elif s.startswith('interface/') and s.split('/')[1] in ('it', 'eb', 'po'):
+        if got.get(0, (0,) * 6)[:4] != (0, 0) + SCREEN or got[0][5] != 'opaque':
+            fails.append('%s: an item picture, event background or postcard is one opaque '
+                         '800x600 picture' % s)
     elif s.startswith('interface/char/'):
         boxes = {p[:4] for p in got.values()}
         if len(got) != 5 or len(boxes) != 1:
@@ -176,6 +192,15 @@ for sfx in ('', '_red', '_blue'):
             if a != b:
                 fails.append('frame%s %s: seam at band pixel %d (%s vs %s)' % (sfx, what, band,
                                                                              a, b))
+
+# The calendar pages name the story's weekday: page d is 10 + d December, and 11 December
+# is a Friday.
+for letter in 'ab':
+    for page in range(1, 8):
+        svg = open(os.path.join(art, 'interface/cal/cal_%s%02d/page.svg' % (letter, page))).read()
+        want = '星期' + '五六日一二三四'[page - 1]
+        if want not in svg:
+            fails.append('cal_%s%02d: %d December is %s' % (letter, page, 10 + page, want))
 
 # Every background and character that a scene script shows has a set.
 for script in sorted(os.listdir(os.path.join(source, 'content', 'scripts'))):

@@ -8,6 +8,7 @@
 # pictures the effects draw.
 # ORV_SCREENSHOTS=DIR copies the captures there as well (the manual's screenshots).
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib/copy_game.sh"
 : "${ORV_GAME:?ORV_GAME is not set}"
 : "${ORV_GAMEDATA:?ORV_GAMEDATA is not set}"
 : "${ORV_BUILD:?ORV_BUILD is not set}"
@@ -27,12 +28,7 @@ trap 'rm -rf "$tmp"' EXIT
 
 # The game folder without the build's own folders (CMake's object folders share its name)
 # and without saves: a fresh player.
-mkdir -p "$tmp/game"
-for f in "$game"/*; do
-    [ -d "$f/CMakeFiles" ] && continue
-    cp -r "$f" "$tmp/game/"
-done
-rm -rf "$tmp/game/save"
+copy_game "$game" "$tmp/game"
 mkdir -p "$tmp/game/MACRO/big5" "$tmp/out"
 "$ORV_GAMEDATA" big5 "$fixture/effects_scene.txt" "$tmp/game/MACRO/big5/VA1_02.CPP" > /dev/null ||
     fail "the fixture scene does not convert to Big5"

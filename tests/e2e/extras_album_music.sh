@@ -6,6 +6,7 @@
 # from the last page; then the music room's list of heard and unheard pieces, a piece
 # played, paused and resumed, the next one, and the slideshow fading in its picture.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib/copy_game.sh"
 : "${ORV_GAME:?ORV_GAME is not set}"
 : "${ORV_GAMEDATA:?ORV_GAMEDATA is not set}"
 : "${ORV_BUILD:?ORV_BUILD is not set}"
@@ -14,7 +15,7 @@ fail() { echo "extras_album_music: $*" >&2; exit 1; }
 [ -d "$game/MACRO" ] || { echo "extras_album_music: $game not built (make game-data), skipped"; exit 77; }
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-cp -r "$game" "$tmp/game"
+copy_game "$game" "$tmp/game"
 rm -rf "$tmp/game/save"
 mkdir -p "$tmp/game/save" "$tmp/out"
 "$ORV_GAMEDATA" sys set "$tmp/game/save/sys.ini" SF_ALBUM_ENA=1 SF_MUSIC_ENA=1 \

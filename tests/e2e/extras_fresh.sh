@@ -3,6 +3,7 @@
 # opened): every cell of every page is locked and no piece plays, and both close cleanly
 # back to the title's extras menu.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib/copy_game.sh"
 : "${ORV_GAME:?ORV_GAME is not set}"
 : "${ORV_GAMEDATA:?ORV_GAMEDATA is not set}"
 : "${ORV_BUILD:?ORV_BUILD is not set}"
@@ -11,7 +12,7 @@ fail() { echo "extras_fresh: $*" >&2; exit 1; }
 [ -d "$game/MACRO" ] || { echo "extras_fresh: $game not built (make game-data), skipped"; exit 77; }
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-cp -r "$game" "$tmp/game"
+copy_game "$game" "$tmp/game"
 rm -rf "$tmp/game/save"
 mkdir -p "$tmp/game/save" "$tmp/out"
 "$ORV_GAMEDATA" sys set "$tmp/game/save/sys.ini" SF_ALBUM_ENA=1 > /dev/null ||

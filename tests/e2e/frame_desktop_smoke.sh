@@ -94,7 +94,7 @@ status=$?
 [ "$status" -eq 0 ] || { echo "game exit status $status after SIGTERM in the scene"; exit 1; }
 
 # Display modes, in a copy of the game folder (the run writes save/sys.ini).
-cp -r "$game_dir" "$tmp/game"
+mkdir -p "$tmp/game" && cp -al "$game_dir"/* "$tmp/game/"  # links; the build work folder left out
 rm -rf "$tmp/game/save"
 expect_size() {
   local got

@@ -8,6 +8,7 @@
 #         again to full screen; category 10 -> 是 restores the defaults and the window.
 # Captures of every category at rest and one mid-turn go to $ORV_BUILD/option_menu/.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib/copy_game.sh"
 : "${ORV_GAME:?ORV_GAME is not set}"
 : "${ORV_GAMEDATA:?ORV_GAMEDATA is not set}"
 : "${ORV_BUILD:?ORV_BUILD is not set}"
@@ -16,7 +17,7 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 fail() { echo "option_menu: $*" >&2; exit 1; }
 [ -d "$game/MACRO" ] || { echo "option_menu: $game not built (make game-data), skipped"; exit 77; }
-cp -r "$game" "$tmp/game"
+copy_game "$game" "$tmp/game"
 rm -rf "$tmp/game/save"
 sys="$tmp/game/save/sys.ini"
 shots="$ORV_BUILD/option_menu"

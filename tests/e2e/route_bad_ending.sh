@@ -5,6 +5,7 @@
 # back at the title with its music. The ending's bookkeeping leaves the ending's flag, the
 # carried-over knowledge and the four extras of the title menu in save/sys.ini.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib/copy_game.sh"
 : "${ORV_GAME:?ORV_GAME is not set}"
 : "${ORV_GAMEDATA:?ORV_GAMEDATA is not set}"
 : "${ORV_BUILD:?ORV_BUILD is not set}"
@@ -14,7 +15,7 @@ trap 'rm -rf "$tmp"' EXIT
 fail() { echo "route_bad_ending: $*" >&2; exit 1; }
 
 [ -d "$game/MACRO" ] || { echo "route_bad_ending: $game not built (make game-data), skipped"; exit 77; }
-cp -r "$game" "$tmp/game"
+copy_game "$game" "$tmp/game"
 rm -rf "$tmp/game/save"
 mkdir -p "$tmp/out"
 

@@ -6,6 +6,7 @@
 # title picture; its sound reaches the mix at the movie's own volume, so with the music
 # volume at 0 only the movie is heard.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib/copy_game.sh"
 : "${ORV_GAME:?ORV_GAME is not set}"
 : "${ORV_BUILD:?ORV_BUILD is not set}"
 game="$ORV_BUILD/game"
@@ -17,7 +18,7 @@ fail() { echo "sound_opening_movie: $*" >&2; exit 1; }
 for tool in sox ffmpeg ffprobe compare python3; do
     command -v "$tool" > /dev/null || fail "$tool is not installed (tools/deps.sh)"
 done
-cp -r "$game" "$tmp/game"
+copy_game "$game" "$tmp/game"
 rm -rf "$tmp/game/save"
 movie="$tmp/game/mv/MOV_OP.OVL"
 [ -s "$movie" ] || fail "the game folder has no mv/MOV_OP.OVL"

@@ -5,6 +5,7 @@
 # level, at 20 (a first start) a fifth of it, at 5 a twentieth, and 0 is silence. The
 # option the run started with is still in the file when the title has rewritten it.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib/copy_game.sh"
 : "${ORV_GAME:?ORV_GAME is not set}"
 : "${ORV_GAMEDATA:?ORV_GAMEDATA is not set}"
 : "${ORV_BUILD:?ORV_BUILD is not set}"
@@ -17,7 +18,7 @@ fail() { echo "sound_title_music: $*" >&2; exit 1; }
 for tool in sox soxi ffmpeg python3; do
     command -v "$tool" > /dev/null || fail "$tool is not installed (tools/deps.sh)"
 done
-cp -r "$game" "$tmp/game"
+copy_game "$game" "$tmp/game"
 # The game writes save/; a first start finds none.
 rm -rf "$tmp/game/save"
 sys="$tmp/game/save/sys.ini"

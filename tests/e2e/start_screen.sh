@@ -4,6 +4,7 @@
 # the title. Space held in the middle ends it at once without the movie; Space held as the
 # game starts skips it before anything is shown.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib/copy_game.sh"
 : "${ORV_GAME:?ORV_GAME is not set}"
 : "${ORV_BUILD:?ORV_BUILD is not set}"
 game="$ORV_BUILD/game"
@@ -11,7 +12,7 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 fail() { echo "start_screen: $*" >&2; exit 1; }
 [ -d "$game/MACRO" ] || { echo "start_screen: $game not built (make game-data), skipped"; exit 77; }
-cp -r "$game" "$tmp/game"
+copy_game "$game" "$tmp/game"
 rm -rf "$tmp/game/save"
 mkdir -p "$tmp/out"
 

@@ -5,6 +5,7 @@
 # next, and the prologue ends by entering the first chapter. Captures along the way show
 # the message window over the scene.
 set -u
+source "$(dirname "${BASH_SOURCE[0]}")/lib/copy_game.sh"
 fail() { echo "story_prologue: $*" >&2; exit 1; }
 : "${ORV_GAME:?ORV_GAME is not set}"
 : "${ORV_BUILD:?ORV_BUILD is not set}"
@@ -13,7 +14,7 @@ game="$ORV_BUILD/game"
 [ -d "$game/MACRO" ] || { echo "story_prologue: $game not built (make game-data), skipped"; exit 77; }
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-cp -r "$game" "$tmp/game"
+copy_game "$game" "$tmp/game"
 rm -rf "$tmp/game/save"
 mkdir -p "$tmp/out"
 

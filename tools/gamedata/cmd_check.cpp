@@ -643,7 +643,21 @@ class Checker {
                 if (p.count < 2) Warn(path, ln, "a message line without text");
                 if (p.count >= 3 && !end_text && p.tokens[1][0])
                     speakers_.emplace(p.tokens[1], std::make_pair(path, ln));
-                if (p.count >= 2) CheckKeywords(p.tokens[p.count >= 3 ? 2 : 1], path, ln);
+                if (p.count >= 2) {
+                    const std::string text = p.tokens[p.count >= 3 ? 2 : 1];
+                    CheckKeywords(text.c_str(), path, ln);
+                    // A page end without a key wait is dropped when the next line is read,
+                    // before a frame shows it; a page that a WAIT holds ends in a MES of its
+                    // own after the WAIT.
+                    const bool page_end = text.find("%O") != std::string::npos ||
+                                          text.find("%P") != std::string::npos;
+                    if (page_end && text.find("%K") == std::string::npos && text != "%O" &&
+                        text != "%P")
+                        Warn(path, ln,
+                             "a page end (%O, %P) with no key wait (%K): the page is cleared "
+                             "when the next line is read, before it is seen (end the page "
+                             "with MES,'%O' after its WAIT)");
+                }
                 continue;
             }
             if (longest_clean_token(lines[i].text) > size_t(CLEAN_TOKEN_MAX))

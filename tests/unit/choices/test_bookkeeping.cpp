@@ -283,10 +283,14 @@ TEST_F(BookkeepingTest, CompletionUnlocks) {
     ending_end(p);
     EXPECT_EQ(tips_met[108], 1);
 
-    // Chapters: one title of every pair is enough; a pair with neither is not.
+    // Chapters: every title of every pair; one title of each pair is not enough, and one
+    // title missing keeps the tip back.
     for (int i = 0; i < TITLE_COUNT; i += 2)
         title_seen_marks[i + (i / 2) % 2] = 1;
-    title_seen_marks[150] = title_seen_marks[151] = 0;
+    ending_end(p);
+    EXPECT_EQ(tips_met[109], 0);
+    for (int i = 0; i < TITLE_COUNT; ++i)
+        title_seen_marks[i] = i != 151;
     ending_end(p);
     EXPECT_EQ(tips_met[109], 0);
     title_seen_marks[151] = 1;

@@ -244,6 +244,31 @@ TEST_F(PictureTest, EncodeLoadRenderGivesBackThePixels) {
     p.Free();
 }
 
+TEST(PictureEncoder, StoresARepeatedPictureOnce) {
+    // A character's frames: 0, 1 and 2 the same, 3 another; the repeats share 0's entry and
+    // each loads on its own.
+    std::vector<uint8_t> a(2 * 2 * 4, 200), b(2 * 2 * 4, 90);
+    PictureImage ims[4];
+    ims[0] = {1, 4, -2, 2, 2, 32, PIC_OPAQUE, a.data()};
+    ims[1] = ims[0];
+    ims[2] = ims[0];
+    ims[3] = {1, 4, -2, 2, 2, 32, PIC_OPAQUE, b.data()};
+    std::vector<uint8_t> idx1, pic1, one_idx, one_pic;
+    std::string error;
+    ASSERT_TRUE(encode_pictures(ims, 4, &idx1, &pic1, &error)) << error;
+    ASSERT_TRUE(encode_pictures(ims + 2, 2, &one_idx, &one_pic, &error)) << error;
+    EXPECT_EQ(pic1.size(), one_pic.size());
+    auto entry = [&](int i) {
+        int32_t v;
+        std::memcpy(&v, &idx1[4 + 4 * i], 4);
+        return v;
+    };
+    EXPECT_EQ(entry(0), 0);
+    EXPECT_EQ(entry(1), 0);
+    EXPECT_EQ(entry(2), 0);
+    EXPECT_GT(entry(3), 0);
+}
+
 TEST(PictureEncoder, RefusesWhatTheFormatCannotHold) {
     std::vector<uint8_t> px(4 * 4, 255), runs;
     int count = 0;

@@ -242,6 +242,16 @@ TEST_F(MessageTest, KeywordsWrapAndAreHitWhereDrawn) {
     ps.selected_keyword = 99;
     select_previous_keyword(ps);
     EXPECT_EQ(ps.selected_keyword, 8);
+
+    // One spot: it stands for the selection, so neither key moves it, whatever is selected.
+    ps.keyword_spots.resize(1);
+    for (int selected : {7, 99}) {
+        ps.selected_keyword = selected;
+        select_next_keyword(ps);
+        EXPECT_EQ(ps.selected_keyword, selected);
+        select_previous_keyword(ps);
+        EXPECT_EQ(ps.selected_keyword, selected);
+    }
 }
 
 TEST_F(MessageTest, FullScreenTextRowsHoldFiftyTwoBytes) {

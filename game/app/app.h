@@ -22,6 +22,9 @@ uint32_t shut_down_frame();
 
 // The front end: runs until the quit flag is set.
 void run_front_end();
+// The story author's --load: the front end starts by playing that saved game ("N" for
+// slot N, "qN" for quick save N).
+void set_load_target(const char* save);
 // Frees the pictures the front end keeps loaded for the whole run.
 void free_front_end_assets();
 
@@ -33,6 +36,7 @@ struct AppOptions {
     plat::Options platform;
     std::string warp_script;
     std::string warp_label;
+    std::string load_save;
 };
 // Parses argv into options, with every path of the command line made absolute against
 // the working directory (the game folder is entered afterwards). 1, or 0 with a message on

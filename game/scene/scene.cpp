@@ -9,6 +9,7 @@
 #include "game/script/script_line.h"
 #include "game/state/content_tables.h"
 #include "game/state/flag_store.h"
+#include "game/state/save_record.h"
 #include "game/state/system_data.h"
 
 namespace {
@@ -130,6 +131,8 @@ void change_background(PlayScreen& ps, const char* name) {
     char path[SCRIPT_PATH_SIZE];
     if (!picture_path("interface\\", lower, path, sizeof(path))) path[0] = '\0';
     copy_big5(ps.background_path, sizeof(ps.background_path), path);
+    copy_big5(current_save_record.background_path, sizeof(current_save_record.background_path),
+              path);
     if (ps.background_picture.pictures) free_picture_set(&ps.background_picture);
     if (path[0]) load_picture_set(&ps.background_picture, path, -1, 0);
     clear_message_lines(ps);
@@ -498,6 +501,26 @@ void show_background_ex(PlayScreen& ps, const char* name, int x, int y, int w, i
     set_viewport(background_view(ps), scale54(x), scale54(y), scale54(w), scale_height(h));
     rebuild_scene_surface(ps);
     rebuild_viewport_surface(ps);
+}
+
+void restore_background(PlayScreen& ps, const char* path) {
+    copy_big5(ps.background_path, sizeof(ps.background_path), path ? path : "");
+    if (ps.background_picture.pictures) free_picture_set(&ps.background_picture);
+    if (ps.background_path[0]) load_picture_set(&ps.background_picture, ps.background_path, -1, 0);
+    // The name after the last backslash; a Big5 character's second byte is no separator.
+    const char* name = ps.background_path;
+    for (const char* c = ps.background_path; *c; ++c) {
+        if (static_cast<unsigned char>(*c) >= 0x80 && c[1])
+            ++c;
+        else if (*c == '\\')
+            name = c + 1;
+    }
+    char lower[64];
+    lower_copy(lower, sizeof(lower), name);
+    ps.tint_active = static_cast<uint8_t>(tint_of(lower, &ps.tint_colour));
+    if (!ps.tint_active) ps.tint_colour = 0;
+    set_viewport(background_view(ps), 0, 0, 800, 600);
+    rebuild_scene_surface(ps);
 }
 
 void start_pan(PlayScreen& ps, const char* name, const char* length, int to_right) {

@@ -32,6 +32,10 @@ void free_scene_surfaces(PlayScreen& ps);
 // Background commands.
 void show_background(PlayScreen& ps, const char* name);
 void show_background_ex(PlayScreen& ps, const char* name, int x, int y, int w, int h);
+// A saved game's background: the picture at the saved path (as a background command built
+// it) becomes the background, the scene surface is rebuilt and the tint looked up by the
+// picture's name. An empty or unloadable path leaves a black scene.
+void restore_background(PlayScreen& ps, const char* path);
 void start_pan(PlayScreen& ps, const char* name, const char* length, int to_right);
 // The panned change once the window has closed (first phase: the fade-out).
 void start_pan_change(PlayScreen& ps);

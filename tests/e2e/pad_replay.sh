@@ -96,6 +96,27 @@ grep -q ' line MACRO\\big5\\PR_01.CPP 56 SELECT,' "$tmp/out/story.trace" ||
 [ "$(field "$tmp/out/story/chosen.json" flags.LR_SEL)" = 1 ] ||
     fail "the second answer was not taken (LR_SEL $(field "$tmp/out/story/chosen.json" flags.LR_SEL))"
 grep -q ' line MACRO\\big5\\PR_01.CPP 63 CASE,1,' "$tmp/out/story.trace" || fail "no branch to the second answer"
+# A press of A reads on once, as a click does: clicks at the same times run the same lines
+# at the same moments (within a poll or two) up to the choice; a second advance per press
+# would run ahead by whole presses.
+grep -v 'pad A up\|pad-axis\|MENU' "$tmp/story.in" | sed 's/pad A down$/click 400 40/' > "$tmp/story_clicks.txt"
+run story_clicks --warp PR_01
+python3 - "$tmp/out/story.trace" "$tmp/out/story_clicks.trace" <<'P' || fail "A and clicks read the prologue differently"
+import sys
+def lines(path):
+    out = []
+    for l in open(path, encoding="utf-8"):
+        t, kind, rest = l.rstrip("\n").split(" ", 2)
+        if kind == "line":
+            out.append((int(t), rest))
+            if " SELECT," in rest:
+                break
+    return out
+a, b = lines(sys.argv[1]), lines(sys.argv[2])
+assert [x[1] for x in a] == [x[1] for x in b], "different lines"
+worst = max(abs(x[0] - y[0]) for x, y in zip(a, b))
+assert worst < 200, "lines %d ms apart" % worst
+P
 # Start is Escape: the same run with the keyboard's Escape goes exactly the same way.
 run story_keys --warp PR_01
 diff <(cut -d' ' -f2- "$tmp/out/story.trace") <(cut -d' ' -f2- "$tmp/out/story_keys.trace") > /dev/null ||

@@ -35,13 +35,17 @@ WindowPlace parse_window_place(const std::string& text) {
         const bool rest_blank = *end == '\0' || (*end == '\r' && end[1] == '\0');
         if (errno || end == line.c_str() + eq + 1 || !rest_blank || v < -100000 || v > 100000)
             return {};
-        if (key == "x") p.x = static_cast<int>(v), seen |= 1;
-        else if (key == "y") p.y = static_cast<int>(v), seen |= 2;
-        else if (key == "w") p.w = static_cast<int>(v), seen |= 4;
-        else if (key == "h") p.h = static_cast<int>(v), seen |= 8;
+        if (key == "x")
+            p.x = static_cast<int>(v), seen |= 1;
+        else if (key == "y")
+            p.y = static_cast<int>(v), seen |= 2;
+        else if (key == "w")
+            p.w = static_cast<int>(v), seen |= 4;
+        else if (key == "h")
+            p.h = static_cast<int>(v), seen |= 8;
     }
-    p.valid = seen == 15 && p.w >= SCREEN_W / 4 && p.h >= SCREEN_H / 4 &&
-              p.w <= SCREEN_W * 16 && p.h <= SCREEN_H * 16;
+    p.valid = seen == 15 && p.w >= SCREEN_W / 4 && p.h >= SCREEN_H / 4 && p.w <= SCREEN_W * 16 &&
+              p.h <= SCREEN_H * 16;
     return p.valid ? p : WindowPlace{};
 }
 
@@ -66,7 +70,7 @@ std::string screenshot_name(int year, int month, int day, int hour, int minute, 
     return name;
 }
 
-}  // namespace plat::detail
+} // namespace plat::detail
 
 namespace plat {
 
@@ -112,4 +116,4 @@ int make_folders(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? 1 : 0;
 }
 
-}  // namespace plat
+} // namespace plat

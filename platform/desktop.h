@@ -33,4 +33,4 @@ std::string format_window_place(const WindowPlace& place);
 std::string screenshot_name(int year, int month, int day, int hour, int minute, int second,
                             int attempt);
 
-}  // namespace plat::detail
+} // namespace plat::detail

@@ -1,8 +1,8 @@
 // The gamepad mapped onto keys and the pointer (see pad.h).
 #include "platform/pad.h"
 
-#include <cmath>
-#include <cstring>
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
 namespace plat::detail {
@@ -38,28 +38,39 @@ double stick(int value) {
     return (value < 0 ? -1 : 1) * std::min(1.0, t * t);
 }
 
-}  // namespace
+} // namespace
 
 PadKeys pad_button_keys(int button) {
     switch (button) {
-    case PAD_A: return {{VK_LBUTTON, VK_SPACE}};
-    case PAD_B: return {{VK_RBUTTON, 0}};
-    case PAD_START: return {{VK_ESCAPE, 0}};
-    case PAD_BACK: return {{VK_RETURN, 0}};
-    case PAD_DPAD_UP: return {{VK_UP, 0}};
-    case PAD_DPAD_DOWN: return {{VK_DOWN, 0}};
-    case PAD_DPAD_LEFT: return {{VK_LEFT, 0}};
-    case PAD_DPAD_RIGHT: return {{VK_RIGHT, 0}};
-    case PAD_LEFTSHOULDER: return {{VK_PRIOR, 0}};
-    case PAD_RIGHTSHOULDER: return {{VK_NEXT, 0}};
-    default: return {{0, 0}};
+    case PAD_A:
+        return {{VK_LBUTTON, VK_SPACE}};
+    case PAD_B:
+        return {{VK_RBUTTON, 0}};
+    case PAD_START:
+        return {{VK_ESCAPE, 0}};
+    case PAD_BACK:
+        return {{VK_RETURN, 0}};
+    case PAD_DPAD_UP:
+        return {{VK_UP, 0}};
+    case PAD_DPAD_DOWN:
+        return {{VK_DOWN, 0}};
+    case PAD_DPAD_LEFT:
+        return {{VK_LEFT, 0}};
+    case PAD_DPAD_RIGHT:
+        return {{VK_RIGHT, 0}};
+    case PAD_LEFTSHOULDER:
+        return {{VK_PRIOR, 0}};
+    case PAD_RIGHTSHOULDER:
+        return {{VK_NEXT, 0}};
+    default:
+        return {{0, 0}};
     }
 }
 
 PadEffects pad_button(PadState& pad, KeyState& keys, int button, bool down) {
     PadEffects fx;
     if (button < 0 || button >= PAD_BUTTON_COUNT) return fx;
-    if ((pad.button_down[button] != 0) == down) return fx;  // no change
+    if ((pad.button_down[button] != 0) == down) return fx; // no change
     pad.button_down[button] = down ? 1 : 0;
     if (button == PAD_RIGHTSTICK && down) fx.screenshot = 1;
     if ((button == PAD_A || button == PAD_B) && down) fx.point_inside = 1;
@@ -107,12 +118,24 @@ void pad_release_all(PadState& pad, KeyState& keys) {
 }
 
 namespace {
-const char* const k_button_names[PAD_BUTTON_COUNT] = {
-    "A", "B", "X", "Y", "BACK", "GUIDE", "START", "LEFTSTICK", "RIGHTSTICK",
-    "LEFTSHOULDER", "RIGHTSHOULDER", "DPAD_UP", "DPAD_DOWN", "DPAD_LEFT", "DPAD_RIGHT"};
-const char* const k_axis_names[PAD_AXIS_COUNT] = {"LEFTX", "LEFTY", "RIGHTX", "RIGHTY",
-                                                  "TRIGGERLEFT", "TRIGGERRIGHT"};
-}  // namespace
+const char* const k_button_names[PAD_BUTTON_COUNT] = {"A",
+                                                      "B",
+                                                      "X",
+                                                      "Y",
+                                                      "BACK",
+                                                      "GUIDE",
+                                                      "START",
+                                                      "LEFTSTICK",
+                                                      "RIGHTSTICK",
+                                                      "LEFTSHOULDER",
+                                                      "RIGHTSHOULDER",
+                                                      "DPAD_UP",
+                                                      "DPAD_DOWN",
+                                                      "DPAD_LEFT",
+                                                      "DPAD_RIGHT"};
+const char* const k_axis_names[PAD_AXIS_COUNT] = {"LEFTX",  "LEFTY",       "RIGHTX",
+                                                  "RIGHTY", "TRIGGERLEFT", "TRIGGERRIGHT"};
+} // namespace
 
 int pad_button_by_name(const std::string& name) {
     for (int i = 0; i < PAD_BUTTON_COUNT; ++i)
@@ -126,4 +149,4 @@ int pad_axis_by_name(const std::string& name) {
     return -1;
 }
 
-}  // namespace plat::detail
+} // namespace plat::detail

@@ -25,7 +25,7 @@ struct PadState {
     int8_t button_down[PAD_BUTTON_COUNT] = {};
     int16_t axis[PAD_AXIS_COUNT] = {};
     int trigger_held = 0;
-    double carry_x = 0, carry_y = 0;  // pointer movement not yet whole pixels
+    double carry_x = 0, carry_y = 0; // pointer movement not yet whole pixels
 };
 
 // Stick values below this are rest (the stick's own wobble).
@@ -37,8 +37,8 @@ constexpr double PAD_POINTER_SPEED = 700.0;
 
 // What the pad asks of the backend besides the key state.
 struct PadEffects {
-    int screenshot = 0;    // the right stick was clicked
-    int point_inside = 0;  // A or B went down: a pointer off the picture moves to its centre
+    int screenshot = 0;   // the right stick was clicked
+    int point_inside = 0; // A or B went down: a pointer off the picture moves to its centre
 };
 // Whether a pointer at picture position (x, y) can click the picture (the game ignores the
 // border rows and columns).
@@ -55,4 +55,4 @@ void pad_pointer_step(PadState& pad, uint32_t elapsed_ms, int* dx, int* dy);
 // Lets go of everything the pad holds (the pad was unplugged).
 void pad_release_all(PadState& pad, KeyState& keys);
 
-}  // namespace plat::detail
+} // namespace plat::detail

@@ -390,10 +390,9 @@ int save_screenshot(const uint8_t* pixels) {
     localtime_r(&now, &t);
     // Two shots in one second get numbered names; an existing file is never replaced.
     for (int attempt = 1; attempt < 100; ++attempt) {
-        const std::string path =
-            g_screenshot_dir + "/" +
-            screenshot_name(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min,
-                            t.tm_sec, attempt);
+        const std::string path = g_screenshot_dir + "/" +
+                                 screenshot_name(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
+                                                 t.tm_hour, t.tm_min, t.tm_sec, attempt);
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0) {
             if (errno == EEXIST) continue;

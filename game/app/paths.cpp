@@ -21,7 +21,7 @@ std::string installed_game_folder() {
     std::string dir = exe;
     const size_t slash = dir.rfind('/');
     if (slash == std::string::npos) return "";
-    dir.resize(slash);  // .../bin
+    dir.resize(slash); // .../bin
     const std::string folder = dir + "/../share/orvinel";
     // The archive every game folder has tells it from an unrelated folder of that name.
     const std::string marker = folder + "/MACRO/big5.apkg";
@@ -39,7 +39,7 @@ bool folder_writable(const char* dir) {
     return (st.st_mode & 0222) != 0;
 }
 
-}  // namespace
+} // namespace
 
 int choose_write_root(AppOptions* options) {
     plat::Options& p = options->platform;

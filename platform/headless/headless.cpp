@@ -77,13 +77,13 @@ struct Headless {
 
     std::vector<Event> events; // sorted, applied from `next`
     size_t next = 0;
-    uint64_t seq = 0;          // of the last event scheduled
-    int cursor_read = 1;       // the cursor was read since the last move
+    uint64_t seq = 0;    // of the last event scheduled
+    int cursor_read = 1; // the cursor was read since the last move
 
     KeyState keys;
     PadState pad;
-    uint32_t pad_time = 0;  // when the stick last moved the pointer
-    int screenshots = 0;    // screenshots asked for, taken at the next present
+    uint32_t pad_time = 0; // when the stick last moved the pointer
+    int screenshots = 0;   // screenshots asked for, taken at the next present
     int cursor_x = 0, cursor_y = 0;
     int foreground = 1;
     int window = 0;
@@ -395,7 +395,7 @@ bool parse_line(Parser& p, const std::string& raw) {
             Event press = e;
             press.kind = EV_KEY_DOWN;
             press.code = b;
-            press.after_cursor_read = true;  // schedules its own release
+            press.after_cursor_read = true; // schedules its own release
             add(press);
         }
     } else if (action == "press" || action == "release") {

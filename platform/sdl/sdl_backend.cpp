@@ -61,8 +61,8 @@ void render() {
     // Sharp pixels at whole multiples; at any other scale (full screen on most desktops)
     // smoothed, or kept sharp when the player asked for --scale nearest.
     const bool whole = std::fabs(v.scale - std::round(v.scale)) < 1e-9;
-    SDL_SetTextureScaleMode(s->texture, whole || !s->scale_linear ? SDL_ScaleModeNearest
-                                                                   : SDL_ScaleModeLinear);
+    SDL_SetTextureScaleMode(s->texture,
+                            whole || !s->scale_linear ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     SDL_SetRenderDrawColor(s->renderer, 0, 0, 0, 255);
     SDL_RenderClear(s->renderer);
     SDL_RenderCopy(s->renderer, s->texture, nullptr, &dst);

@@ -14,16 +14,12 @@ TEST(WindowSize, LargestWholeMultipleThatFitsTheUsableArea) {
     struct Case {
         int w, h, multiple;
     } cases[] = {
-        {1920, 1080, 1},  // 1600 x 1200 is too tall
-        {1920, 1040, 1},  // a panel takes some of it
-        {3840, 2160, 3},  // 2400 x 1800; 3200 x 2400 is too tall
-        {2560, 1440, 2},
-        {1600, 1200, 2},  // exactly fits
-        {1599, 1200, 1},
-        {800, 600, 1},
-        {640, 480, 1},  // never below 1
-        {0, 0, 1},
-        {8000, 6000, 10},
+        {1920, 1080, 1},                                  // 1600 x 1200 is too tall
+        {1920, 1040, 1},                                  // a panel takes some of it
+        {3840, 2160, 3},                                  // 2400 x 1800; 3200 x 2400 is too tall
+        {2560, 1440, 2}, {1600, 1200, 2},                 // exactly fits
+        {1599, 1200, 1}, {800, 600, 1},    {640, 480, 1}, // never below 1
+        {0, 0, 1},       {8000, 6000, 10},
     };
     for (const Case& c : cases)
         EXPECT_EQ(window_multiple(c.w, c.h), c.multiple) << c.w << "x" << c.h;
@@ -42,9 +38,9 @@ TEST(WindowPlaceFile, RoundTripsAndRefusesWhatCannotBeAWindow) {
     EXPECT_EQ(back.w, 1600);
     EXPECT_EQ(back.h, 1200);
     EXPECT_TRUE(parse_window_place("# kept\nh=600\nw=800\ny=0\nx=0\nother=1\n").valid);
-    for (const char* bad : {"", "x=0\ny=0\nw=800\n", "x=0\ny=0\nw=10\nh=600\n",
-                            "x=0\ny=0\nw=800\nh=99999\n", "x=zero\ny=0\nw=800\nh=600\n",
-                            "x=0\ny=0\nw=800\nh=600x\n"}) {
+    for (const char* bad :
+         {"", "x=0\ny=0\nw=800\n", "x=0\ny=0\nw=10\nh=600\n", "x=0\ny=0\nw=800\nh=99999\n",
+          "x=zero\ny=0\nw=800\nh=600\n", "x=0\ny=0\nw=800\nh=600x\n"}) {
         EXPECT_FALSE(parse_window_place(bad).valid) << bad;
     }
 }
@@ -55,7 +51,7 @@ TEST(Screenshot, NamesSortByTimeAndNumberTheSameSecond) {
 }
 
 class Pad : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { clear_messages(); }
     void TearDown() override { clear_messages(); }
     bool down(int vk) { return (keys.query(vk) & 0x8000) != 0; }
@@ -68,10 +64,10 @@ TEST_F(Pad, ButtonsHoldTheKeysOfTheKeyboardAndMouse) {
         int button;
         int vk[2];
     } cases[] = {
-        {PAD_A, {VK_LBUTTON, VK_SPACE}},  {PAD_B, {VK_RBUTTON, 0}},
-        {PAD_START, {VK_ESCAPE, 0}},      {PAD_BACK, {VK_RETURN, 0}},
-        {PAD_DPAD_UP, {VK_UP, 0}},        {PAD_DPAD_DOWN, {VK_DOWN, 0}},
-        {PAD_DPAD_LEFT, {VK_LEFT, 0}},    {PAD_DPAD_RIGHT, {VK_RIGHT, 0}},
+        {PAD_A, {VK_LBUTTON, VK_SPACE}},   {PAD_B, {VK_RBUTTON, 0}},
+        {PAD_START, {VK_ESCAPE, 0}},       {PAD_BACK, {VK_RETURN, 0}},
+        {PAD_DPAD_UP, {VK_UP, 0}},         {PAD_DPAD_DOWN, {VK_DOWN, 0}},
+        {PAD_DPAD_LEFT, {VK_LEFT, 0}},     {PAD_DPAD_RIGHT, {VK_RIGHT, 0}},
         {PAD_LEFTSHOULDER, {VK_PRIOR, 0}}, {PAD_RIGHTSHOULDER, {VK_NEXT, 0}},
     };
     for (const Case& c : cases) {
@@ -91,7 +87,7 @@ TEST_F(Pad, ButtonsHoldTheKeysOfTheKeyboardAndMouse) {
     // A press reaches the message queue as the mouse's and the keyboard's do.
     clear_messages();
     pad_button(pad, keys, PAD_A, true);
-    pad_button(pad, keys, PAD_A, true);  // no change, no message
+    pad_button(pad, keys, PAD_A, true); // no change, no message
     EXPECT_EQ(queued_message_count(), 2);
 }
 
@@ -100,7 +96,7 @@ TEST_F(Pad, TriggerHoldsControlAndTheRightStickTakesAScreenshot) {
     EXPECT_FALSE(down(VK_CONTROL));
     pad_axis(pad, keys, PAD_TRIGGERRIGHT, 32767);
     EXPECT_TRUE(down(VK_CONTROL));
-    pad_axis(pad, keys, PAD_TRIGGERLEFT, 32767);  // the left trigger does nothing
+    pad_axis(pad, keys, PAD_TRIGGERLEFT, 32767); // the left trigger does nothing
     pad_axis(pad, keys, PAD_TRIGGERRIGHT, 100);
     EXPECT_FALSE(down(VK_CONTROL));
 
@@ -126,13 +122,13 @@ TEST_F(Pad, UnpluggingLetsGoOfEverything) {
 
 TEST_F(Pad, TheLeftStickDriftsThePointerByTime) {
     int dx = 0, dy = 0;
-    pad_axis(pad, keys, PAD_LEFTX, PAD_DEAD_ZONE - 1);  // inside the dead zone: rest
+    pad_axis(pad, keys, PAD_LEFTX, PAD_DEAD_ZONE - 1); // inside the dead zone: rest
     pad_pointer_step(pad, 100, &dx, &dy);
     EXPECT_EQ(dx, 0);
     pad_axis(pad, keys, PAD_LEFTX, 32767);
     pad_axis(pad, keys, PAD_LEFTY, -32768);
     int total_x = 0, total_y = 0;
-    for (int i = 0; i < 100; ++i) {  // one second in 10 ms steps, fractions carried over
+    for (int i = 0; i < 100; ++i) { // one second in 10 ms steps, fractions carried over
         pad_pointer_step(pad, 10, &dx, &dy);
         total_x += dx;
         total_y += dy;
@@ -159,5 +155,5 @@ TEST(PadNames, ReplayNames) {
     }
 }
 
-}  // namespace
-}  // namespace plat::detail
+} // namespace
+} // namespace plat::detail

@@ -2,7 +2,7 @@
 # The sample game's first scenes, played by clicks on the built game folder: a new game runs
 # the prologue into VAMERE's first chapter; there, staying at the window goes on to the
 # chapter's end, and going out into the snow is the bad ending "白色的睡眠" with its
-# bookkeeping and credits. DORMEK's first chapter plays to its end too.
+# bookkeeping and credits. DORMEK's first chapter plays to its end and on into the second.
 set -euo pipefail
 : "${ORV_BUILD:?the build folder}"
 runner="$ORV_BUILD/bin/tests/play_runner"
@@ -24,12 +24,13 @@ clicks() {  # Y COUNT
     done
 }
 
-play() {  # NAME WARP Y
+play() {  # NAME WARP Y [CLICKS]: with CLICKS the player leaves after that many clicks
     rm -rf "$tmp/$1" && mkdir -p "$tmp/$1"
     cp -r "$game" "$tmp/$1/game"
     # A fresh player: no system data, no saves (the folder also holds other build output).
     rm -f "$tmp/$1/game/save/sys.ini" "$tmp/$1/game/save/"*.sav "$tmp/$1/game/save/"*.qsv
-    clicks "$3" 1200 > "$tmp/$1/replay.txt"
+    clicks "$3" "${4:-1200}" > "$tmp/$1/replay.txt"
+    [ -z "${4:-}" ] || echo "$((2000 + 250 * $4 + 1000)) end" >> "$tmp/$1/replay.txt"
     local status=0
     "$runner" --game-dir "$tmp/$1/game" --replay "$tmp/$1/replay.txt" --trace "$tmp/$1/trace.txt" \
         --max-ms 600000 --warp "$2" > "$tmp/$1/out.txt" 2>&1 || status=$?
@@ -64,7 +65,10 @@ ran good VA1_01 "RADD,LR_VAMERE_ILLUST,1"
 ran good VA1_01 "EOS"
 if grep -qE " request (0|26)\b" "$tmp/good/trace.txt"; then fail "good: an ending ran"; fi
 
-play dormek DO1_01 218
+# DORMEK's first chapter: the one-time notice, then on to the second chapter.
+play dormek DO1_01 218 400
 ran dormek DO1_01 "RSET,SF_DORMEK_SYSMES,1"
 ran dormek DO1_01 "BG_DSP,BG_B04A1"
+ran dormek DO1_01 "EXT_GOTO,DO1_02"
+ran dormek DO1_02 "TITLE_SET,TITLE_DO1_02"
 echo "art_scenes: ok"

@@ -20,6 +20,11 @@ trap 'rm -rf "$tmp"' EXIT
 # picture would stop the run in a modal box.
 game_dir="$ORV_BUILD/game"
 [ -f "$game_dir/MACRO/big5.apkg" ] || { echo "frame_desktop_smoke: $game_dir not built, skipped"; exit 77; }
+# The runs write (the system data, the log, the music scratch copy, the window's place): in a
+# copy of their own, never in the build's game folder that other tests copy at the same time.
+source "$(dirname "${BASH_SOURCE[0]}")/lib/copy_game.sh"
+copy_game "$game_dir" "$tmp/built"
+game_dir="$tmp/built"
 
 # The game's window (the newest one: a mode switch replaces it), once it is mapped.
 cat > "$tmp/window.sh" <<'S'

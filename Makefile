@@ -27,6 +27,8 @@ play: game-data
 test: game-data
 	ctest --test-dir build --output-on-failure -j $(JOBS)
 	build/bin/gamedata check build/game
+	@build/bin/gamedata routes build/game > build/routes.txt || { cat build/routes.txt; exit 1; }
+	@tail -1 build/routes.txt
 
 bench: configure
 	cmake --build build --target benchmarks -j $(JOBS)

@@ -688,7 +688,7 @@ int encode_pictures(const PictureImage* images, int count, std::vector<uint8_t>*
     std::vector<uint8_t> packed;
     // A picture equal to an earlier one of the set (a character's frames 1 and 2 repeat 0)
     // is stored once: both index entries give the same offset.
-    std::map<std::vector<uint8_t>, int32_t> stored;
+    std::map<std::string, int32_t> stored;  // the entry's bytes -> its offset
     for (int i = 0; i < count; ++i) {
         const PictureImage& im = images[i];
         if (!im.present) {
@@ -730,9 +730,10 @@ int encode_pictures(const PictureImage* images, int count, std::vector<uint8_t>*
         put_i32(&entry, (int32_t)runs.size());
         put_i32(&entry, (int32_t)packed_size);
         entry.insert(entry.end(), packed.data(), packed.data() + packed_size);
-        auto [it, fresh] = stored.emplace(std::move(entry), (int32_t)pic1->size());
+        auto [it, fresh] = stored.emplace(std::string(entry.begin(), entry.end()),
+                                          (int32_t)pic1->size());
         put_i32(idx1, it->second);
-        if (fresh) pic1->insert(pic1->end(), it->first.begin(), it->first.end());
+        if (fresh) pic1->insert(pic1->end(), entry.begin(), entry.end());
     }
     return 1;
 }

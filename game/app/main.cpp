@@ -24,7 +24,8 @@ namespace {
 
 const char k_usage[] =
     "usage: game [--game-dir DIR] [--headless] [--replay FILE] [--capture-dir DIR]\n"
-    "            [--trace FILE] [--max-ms N] [--audio-out FILE.wav] [--warp SCRIPT[:LABEL]]\n";
+    "            [--trace FILE] [--max-ms N] [--audio-out FILE.wav] [--warp SCRIPT[:LABEL]]\n"
+    "            [--load N|qN] [--scale nearest|linear] [--print-paths]\n";
 
 // The script and label names the play screen keeps in fixed fields.
 constexpr size_t k_warp_name_max = 63;
@@ -97,6 +98,26 @@ int parse_command_line(int argc, char** argv, AppOptions* out) {
                 std::fprintf(stderr, "game: --warp wants SCRIPT[:LABEL], not '%s'\n", w.c_str());
                 return 0;
             }
+        } else if (arg == "--load") {
+            if (!value(&o.load_save)) return 0;
+            const char first = o.load_save.empty() ? '\0' : o.load_save[0];
+            const size_t digits = first == 'q' || first == 'Q' ? 1 : 0;
+            if (o.load_save.size() <= digits || o.load_save.size() > digits + 2 ||
+                o.load_save.find_first_not_of("0123456789", digits) != std::string::npos) {
+                std::fprintf(stderr, "game: --load wants N or qN (1-99), not '%s'\n",
+                             o.load_save.c_str());
+                return 0;
+            }
+        } else if (arg == "--scale") {
+            std::string m;
+            if (!value(&m)) return 0;
+            if (m != "nearest" && m != "linear") {
+                std::fprintf(stderr, "game: --scale wants nearest or linear, not '%s'\n", m.c_str());
+                return 0;
+            }
+            o.platform.scale_linear = m == "linear";
+        } else if (arg == "--print-paths") {
+            o.print_paths = true;
         } else if (arg == "--help" || arg == "-h") {
             std::fputs(k_usage, stdout);
             std::exit(0);
@@ -112,7 +133,9 @@ int parse_command_line(int argc, char** argv, AppOptions* out) {
         return 0;
     }
     // Everything named on the command line is relative to where the game was started; the
-    // game folder is entered only afterwards.
+    // game folder is entered only afterwards. Without --game-dir an installed program finds
+    // its folder beside itself, else the working directory is the game folder.
+    if (o.platform.game_dir.empty()) o.platform.game_dir = installed_game_folder();
     o.platform.game_dir = absolute(cwd, o.platform.game_dir);
     o.platform.replay = absolute(cwd, o.platform.replay);
     o.platform.trace = absolute(cwd, o.platform.trace);
@@ -131,8 +154,14 @@ int main(int argc, char** argv) {
                      options.platform.game_dir.c_str(), std::strerror(errno));
         return 1;
     }
+    if (!choose_write_root(&options)) return 1;
+    if (options.print_paths) {
+        print_paths(options);
+        return 0;
+    }
     if (!plat::platform_init(options.platform)) return 1;
     set_warp_target(options.warp_script.c_str(), options.warp_label.c_str());
+    set_load_target(options.load_save.c_str());
     set_game_start_source(game_start_flag);
     set_music_repeat_check(music_repeat_check);
     set_music_heard_hook(mark_music_heard);

@@ -16,23 +16,6 @@ std::string app_state_dump() {
     std::snprintf(number, sizeof number, "%d", script_line());
     out += ", \"line\": ";
     out += number;
-    out += ", \"flags\": {";
-    bool first = true;
-    for (FlagTable t : {TABLE_SR, TABLE_SF, TABLE_LR, TABLE_LF}) {
-        const int32_t* values = flag_values(t);
-        const int rows = flag_row_count(t);
-        for (int r = 0; values && r < rows; ++r) {
-            const char* name = flag_name(t, r);
-            if (!name || !*name) continue;
-            std::snprintf(number, sizeof number, "%d", static_cast<int>(values[r]));
-            if (!first) out += ", ";
-            first = false;
-            out += '"';
-            out += plat::json_escape(name);
-            out += "\": ";
-            out += number;
-        }
-    }
-    out += "}";
+    out += ", \"flags\": " + flags_json();
     return out;
 }

@@ -76,8 +76,11 @@ constexpr int VIEWPORT_SHORTCUT = 11;
 constexpr const char* VIEWPORT_BACKGROUND = "BG_A08AR3";
 constexpr int VIEWPORT_X = 100, VIEWPORT_Y = 37, VIEWPORT_W = 700, VIEWPORT_H = 518;
 
-// The start whose first scene is still to be shaped (the request itself is in the current
-// save record).
+// The request of the shortcut menu: this text in the current save record's background path,
+// the shortcut number in its music-volume field.
+constexpr const char* SHORTCUT_REQUEST = "SHORTCUT";
+
+// The start whose first scene is still to be shaped.
 struct ShortcutState {
     int scene_pending = -1;
 };
@@ -213,11 +216,9 @@ void ending_end(PlayScreen&) {
     save_system_data();
 }
 
-// The request travels in the current save record: "SHORTCUT" as its background path and
-// the number in its 32-bit field at offset 292; nothing else of the record is touched.
 void request_shortcut_start(int k) {
-    std::snprintf(current_save_record.background_path,
-                  sizeof current_save_record.background_path, "%s", SHORTCUT_REQUEST);
+    copy_big5(current_save_record.background_path, sizeof(current_save_record.background_path),
+              SHORTCUT_REQUEST);
     current_save_record.music_volume = k;
 }
 
@@ -227,7 +228,9 @@ int shortcut_start_requested() {
 
 void choose_shortcut_script(PlayScreen& ps) {
     if (!shortcut_start_requested()) return;
-    // Taken once: the record holds no saved game until the next capture fills it.
+    // The request is taken once: the record holds no background until the story shows one,
+    // so a save made before that is an empty slot rather than a game on a picture
+    // "SHORTCUT".
     current_save_record.background_path[0] = '\0';
     start_shortcut(ps, current_save_record.music_volume);
 }

@@ -22,15 +22,15 @@ void ending_start(PlayScreen& ps);
 // four extras of the title menu and writes the system data file.
 void ending_end(PlayScreen& ps);
 
-// The shortcut menu's request for the next new game: shortcut k (0 ... 29), written into the
-// current save record ("SHORTCUT" as its background path, k at offset 292). It stays until
-// the play screen takes it with choose_shortcut_script.
-constexpr const char* SHORTCUT_REQUEST = "SHORTCUT";
+// The shortcut menu's request for the next new game: shortcut k (0 ... 29), written into
+// the current save record ("SHORTCUT" as its background path, k in its music-volume field).
+// It stays until the play screen takes it with choose_shortcut_script.
 void request_shortcut_start(int k);
-// 1 when a shortcut start is asked for this new game.
+// 1 when the current save record holds a shortcut request.
 int shortcut_start_requested();
 
-// The shortcut start of a new game (before the play screen's set-up): takes the request,
+// The shortcut start of a new game (before the play screen's set-up): takes the request
+// (the record's background path is emptied),
 // sets LR_CHAPTER, runs the ending start, sets the shortcut's values, and makes its script
 // the script path; for shortcuts above 16 the layer order starts 1, 0, 2. A request for a
 // number outside 0 ... 29 is dropped and the script path left empty (the prologue starts).

@@ -1,5 +1,6 @@
 #include "game/play/dispatch.h"
 
+#include "a_lib/a_input.h"
 #include "game/play/bookkeeping.h"
 #include "game/play/choices.h"
 #include "game/play/message_window.h"
@@ -11,6 +12,8 @@ void carry_out_orders(PlayScreen& ps) {
     apply_scene_orders(ps);
     if (ps.orders.end_text) {
         capture_state(ps);
+        // The capture counted the play time up to here: the next one counts from now.
+        ps.play_time_start = tick_clock();
         start_end_text(ps);
     }
 }

@@ -25,6 +25,8 @@
 #include "game/script/script_services.h"
 #include "game/state/content_tables.h"
 #include "game/state/flag_store.h"
+#include "game/state/save_record.h"
+#include "game/state/slot_file.h"
 #include "game/state/system_data.h"
 #include "newlib/graph.h"
 #include "platform/keys.h"
@@ -263,10 +265,36 @@ void run_loop(PlayScreen& ps) {
         play_pass(ps);
 }
 
+} // namespace
+
+int set_up_loaded_game(PlayScreen& ps) {
+    create_scene_surfaces(ps);
+    load_play_pictures(ps);
+    apply_start_mode(ps);
+    take_saved_layer_order(ps);
+    char saved_path[SCRIPT_PATH_SIZE];
+    copy_big5(saved_path, sizeof(saved_path), load_buffer.script_path);
+    if (!open_script(ps, saved_path)) {
+        abandon_story(ps, "File not found!! %s", saved_path);
+        return 0;
+    }
+    restore_state(ps);
+    restore_background_step(ps);
+    read_to_saved_line(ps);
+    ps.restoring = 1;
+    start_fade_in(ps, LOADED_FADE_STEPS);
+    return 1;
+}
+
+namespace {
+
 void run_with(bool new_game, const char* path, const char* label) {
     const char* previous = enter_screen("play");
     auto ps = std::make_unique<PlayScreen>();
     if (new_game) {
+        // A new game's clock starts at 0, and no piece of the last game plays in it.
+        current_save_record.play_time = 0;
+        current_save_record.music_playing = 0;
         if (path == nullptr) {
             path = FIRST_SCRIPT;
             if (shortcut_start_requested()) {
@@ -282,21 +310,7 @@ void run_with(bool new_game, const char* path, const char* label) {
             if (label && label[0]) jump_to(*ps, label);
         }
     } else {
-        create_scene_surfaces(*ps);
-        load_play_pictures(*ps);
-        apply_start_mode(*ps);
-        restore_state(*ps);
-        char saved_path[SCRIPT_PATH_SIZE];
-        std::memcpy(saved_path, ps->script_path, sizeof(saved_path));
-        const int saved_line = ps->line_number;
-        if (!open_script(*ps, saved_path)) {
-            abandon_story(*ps, "File not found!! %s", saved_path);
-        } else {
-            ps->line_number = saved_line;
-            read_to_saved_line(*ps);
-            ps->restoring = 1;
-            start_fade_in(*ps, LOADED_FADE_STEPS);
-        }
+        set_up_loaded_game(*ps);
     }
     set_script_position(ps->script_path, ps->line_number);
     run_loop(*ps);
@@ -433,6 +447,41 @@ void play_pass(PlayScreen& ps) {
 
 void run_play_screen(bool new_game) {
     run_with(new_game, nullptr, nullptr);
+}
+
+int run_loaded_play(const char* save) {
+    const bool quick = save && (save[0] == 'q' || save[0] == 'Q');
+    const char* digits = save ? save + (quick ? 1 : 0) : "";
+    int n = 0;
+    bool number = digits[0] != '\0';
+    for (const char* c = digits; *c && number; ++c) {
+        number = *c >= '0' && *c <= '9' && n <= SLOT_COUNT;
+        n = n * 10 + (*c - '0');
+    }
+    char path[32] = "";
+    SlotEntry entry;
+    entry.record.background_path[0] = '\0';
+    if (number && n >= 1 && n <= SLOT_COUNT) {
+        if (quick)
+            quick_save_path(n, path, sizeof(path));
+        else
+            slot_file_path(n, path, sizeof(path));
+        read_slot_file(path, &entry);
+    }
+    if (!entry.record.background_path[0]) {
+        script_services().message_box("File not found!! (load)");
+        screen_selector = 0;
+        return screen_selector;
+    }
+    if (quick)
+        take_quick_save_into_load_buffer(entry, path);
+    else
+        take_into_load_buffer(entry, path);
+    do {
+        screen_selector = 3; // as for the warp: the play screen leaves when asked to
+        run_with(false, nullptr, nullptr);
+    } while (screen_selector == 6 && !quit_flag());
+    return screen_selector;
 }
 
 int run_warp_play(const char* script, const char* label) {

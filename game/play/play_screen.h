@@ -15,6 +15,13 @@ void run_play_screen(bool new_game);
 // reset), seeking the label first when one is given. Returns the screen selector.
 int run_warp_play(const char* script, const char* label);
 
+// The story author's start from a saved game: "save\\N.sav" for "N", or the quick save
+// "save\\N.qsv" for "qN" (taken as the quick-load menu takes it: the series is deleted).
+// The game is loaded as a load menu loads it and played, again after every load made in
+// it. Returns the screen selector; a save that cannot be read is reported in a message
+// box and plays nothing (selector 0).
+int run_loaded_play(const char* save);
+
 // One pass of the play loop (tests drive the loop pass by pass).
 void play_pass(PlayScreen& ps);
 // Set-up of a new game's record at a script path: surfaces, pictures, the start mode, the
@@ -22,3 +29,8 @@ void play_pass(PlayScreen& ps);
 // play screen then leaves at once).
 int set_up_play_screen(PlayScreen& ps, const char* script_path);
 void tear_down_play_screen(PlayScreen& ps);
+// Set-up of a loaded game from the load buffer: surfaces, pictures, the start mode, the
+// stored layer order, the saved script opened, the scene restored, the viewport taken back,
+// the script read forward to the saved line and a fade in over 30 steps. 1, or 0 when the
+// saved script cannot be opened (the play screen then leaves at once).
+int set_up_loaded_game(PlayScreen& ps);

@@ -9,6 +9,7 @@
 #include "game/script/script_line.h"
 #include "game/state/content_tables.h"
 #include "game/state/flag_store.h"
+#include "game/state/save_record.h"
 #include "game/state/system_data.h"
 
 namespace {
@@ -130,6 +131,8 @@ void change_background(PlayScreen& ps, const char* name) {
     char path[SCRIPT_PATH_SIZE];
     if (!picture_path("interface\\", lower, path, sizeof(path))) path[0] = '\0';
     copy_big5(ps.background_path, sizeof(ps.background_path), path);
+    copy_big5(current_save_record.background_path, sizeof(current_save_record.background_path),
+              path);
     if (ps.background_picture.pictures) free_picture_set(&ps.background_picture);
     if (path[0]) load_picture_set(&ps.background_picture, path, -1, 0);
     clear_message_lines(ps);
@@ -500,6 +503,26 @@ void show_background_ex(PlayScreen& ps, const char* name, int x, int y, int w, i
     rebuild_viewport_surface(ps);
 }
 
+void restore_background(PlayScreen& ps, const char* path) {
+    copy_big5(ps.background_path, sizeof(ps.background_path), path ? path : "");
+    if (ps.background_picture.pictures) free_picture_set(&ps.background_picture);
+    if (ps.background_path[0]) load_picture_set(&ps.background_picture, ps.background_path, -1, 0);
+    // The name after the last backslash; a Big5 character's second byte is no separator.
+    const char* name = ps.background_path;
+    for (const char* c = ps.background_path; *c; ++c) {
+        if (static_cast<unsigned char>(*c) >= 0x80 && c[1])
+            ++c;
+        else if (*c == '\\')
+            name = c + 1;
+    }
+    char lower[64];
+    lower_copy(lower, sizeof(lower), name);
+    ps.tint_active = static_cast<uint8_t>(tint_of(lower, &ps.tint_colour));
+    if (!ps.tint_active) ps.tint_colour = 0;
+    set_viewport(background_view(ps), 0, 0, 800, 600);
+    rebuild_scene_surface(ps);
+}
+
 void start_pan(PlayScreen& ps, const char* name, const char* length, int to_right) {
     // The viewport surface keeps the old scene while the window closes and the fade runs.
     if (ps.viewport_surface.pixels && ps.scene_surface.pixels) {
@@ -624,10 +647,11 @@ void background_transition_step(PlayScreen& ps) {
         if (get_flag("LR_M14") != 0 && (ps.fade_in || ps.fade_out)) {
             ps.fading = 1;
         } else if (ps.pan_pending) {
-            // Second phase of the pan: the new scene through the moving viewport, fading in.
+            // Second phase of the pan: the new scene through the moving viewport, fading in
+            // from a counter at the transition's total steps (whatever the fade's length).
             ps.fade_in = 1;
             ps.fade_out = 0;
-            ps.fade_counter = ps.fade_length;
+            ps.fade_counter = static_cast<int16_t>(step.total_steps > INT16_MAX ? INT16_MAX : step.total_steps);
             step.current_step = 1;
             ps.background_transition = 1;
             ps.viewport_move_set = 1;
@@ -728,7 +752,7 @@ void draw_layer_step(PlayScreen& ps) {
     }
 }
 
-void build_scene_snapshot(PlayScreen& ps, Surface* out) {
+void build_scene_snapshot(PlayScreen& ps, Surface* out, bool with_cover) {
     if (out->width != 800 || out->height != 600 || out->bits != 32) {
         if (!out->Create(800, 600, 32)) return;
     }
@@ -774,5 +798,5 @@ void build_scene_snapshot(PlayScreen& ps, Surface* out) {
         }
     }
     if (ps.overlay_a) out->BlitAlpha(0, 0, &ps.filter_surface, 0, 0, 800, 600);
-    if (ps.overlay_b) out->Blit(0, 0, &ps.fade_surface, 0, 0, 800, 600);
+    if (with_cover && ps.overlay_b) out->Blit(0, 0, &ps.fade_surface, 0, 0, 800, 600);
 }

@@ -32,6 +32,10 @@ void free_scene_surfaces(PlayScreen& ps);
 // Background commands.
 void show_background(PlayScreen& ps, const char* name);
 void show_background_ex(PlayScreen& ps, const char* name, int x, int y, int w, int h);
+// A saved game's background: the picture at the saved path (as a background command built
+// it) becomes the background, the scene surface is rebuilt and the tint looked up by the
+// picture's name. An empty or unloadable path leaves a black scene.
+void restore_background(PlayScreen& ps, const char* path);
 void start_pan(PlayScreen& ps, const char* name, const char* length, int to_right);
 // The panned change once the window has closed (first phase: the fade-out).
 void start_pan_change(PlayScreen& ps);
@@ -53,6 +57,7 @@ void draw_layer_step(PlayScreen& ps);
 
 // The scene without the message window, as a still for the system menu and quick saves:
 // background through its viewport, visible slots at their positions (frame 0 of unscaled
-// pictures, no scroll or quake offsets), the filter and the opaque fade overlay when on.
+// pictures, no scroll or quake offsets), the filter when on, and with with_cover the opaque
+// fade overlay when on (the still a colourless fade-out dissolves from leaves it out).
 // out is made 800 x 600, 32 bits.
-void build_scene_snapshot(PlayScreen& ps, Surface* out);
+void build_scene_snapshot(PlayScreen& ps, Surface* out, bool with_cover = true);

@@ -4,12 +4,12 @@
 
 #include "game/script/command_handlers.h"
 #include "game/script/script_services.h"
+#include "game/state/save_record.h"
 
 namespace {
 
 constexpr uint32_t OPAQUE_BLACK = 0xFF000000;
 constexpr int SNOWSTORM_DEFAULT_SPEED = 171;
-constexpr int SNOWSTORM_PRESET_SPEED[4] = {200, 230, 256, 256};
 
 int16_t to16(int value) {
     if (value > INT16_MAX) return INT16_MAX;
@@ -79,7 +79,7 @@ void quake_all(PlayScreen& ps, const ParsedLine& line, int velocity, int width) 
 void snowstorm_preset(PlayScreen& ps, int strength, int direction) {
     EffectSlot& slot = ps.effects[0];
     int restart = !(slot.kind == EFFECT_SNOWSTORM && slot.active);
-    order_snowstorm(ps, direction, SNOWSTORM_PRESET_SPEED[strength], restart);
+    order_snowstorm(ps, direction, SNOWSTORM_LEVEL_SPEED[strength], restart);
     slot.kind = EFFECT_SNOWSTORM;
     slot.level = static_cast<int16_t>(strength);
     slot.p8 = static_cast<int16_t>(direction);
@@ -199,6 +199,7 @@ SCRIPT_COMMAND(cmd_filt_in) {
         return;
     }
     ps.filter_colour = colour;
+    current_save_record.filter_colour = colour;
     if (ps.filter_surface.width > 0) {
         ps.filter_surface.FillRect(0, 0, 800, 600, colour);
         if (memory) {

@@ -4,6 +4,7 @@
 #include "game/script/command_handlers.h"
 #include "game/script/script_services.h"
 #include "game/state/content_tables.h"
+#include "game/state/save_record.h"
 #include "game/state/system_data.h"
 
 namespace {
@@ -59,11 +60,16 @@ SCRIPT_COMMAND(cmd_bgm_sta) {
     copy_big5(ps.music_name, sizeof(ps.music_name), line.arg(1));
     ps.music_volume = option_settings.music_volume;
     ps.music_playing = 1;
+    SaveRecord& record = current_save_record;
+    copy_big5(record.music_name, sizeof(record.music_name), line.arg(1));
+    record.music_volume = option_settings.music_volume;
+    record.music_playing = 1;
     script_services().play_music(line.arg(1), option_settings.music_volume, 1);
 }
 
 SCRIPT_COMMAND(cmd_bgm_stp) {
     ps.music_playing = 0;
+    current_save_record.music_playing = 0;
     script_services().stop_music();
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "game/state/save_record.h"
+
 PlayScreen::PlayScreen() {
     for (int i = 0; i < LAYER_COUNT; ++i)
         layers[i].slot = static_cast<int16_t>(i);
@@ -55,6 +57,7 @@ uint32_t fade_colour_of(const char* name) {
 
 void set_fade_colour_value(PlayScreen& ps, uint32_t colour) {
     ps.fade_colour = colour;
+    current_save_record.fade_colour = colour;
     if (ps.fade_surface.width > 0) ps.fade_surface.FillRect(0, 0, 800, 600, colour);
     ps.scene_dirty = 1;
 }

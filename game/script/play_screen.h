@@ -342,12 +342,15 @@ bool is_event_picture(const SceneLayer& layer);
 void start_quake(PlayScreen& ps, int velocity, int width, int shake0, int shake1, int shake2,
                  int characters_only, int vertical_amplitude);
 
-// The fade colour: kept in the record, the fade surface (when it exists) filled with it, and
+// The fade colour: kept in the play screen and the current save record, the fade surface (when it exists) filled with it, and
 // the scene marked dirty. By name: none, a single space, "FADE_BLACK" and "BG_BLACK" are
 // opaque black, "FADE_WHITE" white, "COL_RED" 0xFFFF0000, "COL_DARKRED" 0xFF800000; a name
 // outside the list is opaque black too.
 uint32_t fade_colour_of(const char* name);
 void set_fade_colour(PlayScreen& ps, const char* name);
 void set_fade_colour_value(PlayScreen& ps, uint32_t colour);
+
+// The snowstorm presets' speed factors by strength (the slot's level 0-3).
+constexpr int SNOWSTORM_LEVEL_SPEED[4] = {200, 230, 256, 256};
 
 constexpr const char* END_TEXT_PATH = "data\\End_txt.txt";

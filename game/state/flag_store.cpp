@@ -2,6 +2,7 @@
 // and of every save slot (values are stored by row), so rows are never reordered or removed.
 #include "game/state/flag_store.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -365,4 +366,27 @@ const char* flag_name(FlagTable table, int row) {
 void reset_locals() {
     std::memset(lr_values, 0, sizeof lr_values);
     std::memset(lf_values, 0, sizeof lf_values);
+}
+
+std::string flags_json() {
+    std::string out = "{";
+    bool first = true;
+    char number[16];
+    for (FlagTable t : {TABLE_SR, TABLE_SF, TABLE_LR, TABLE_LF}) {
+        const int32_t* values = flag_values(t);
+        const int rows = flag_row_count(t);
+        for (int r = 0; values && r < rows; ++r) {
+            const char* name = flag_name(t, r);
+            if (!name || !*name) continue;
+            std::snprintf(number, sizeof number, "%d", static_cast<int>(values[r]));
+            if (!first) out += ", ";
+            first = false;
+            out += '"';
+            out += name;
+            out += "\": ";
+            out += number;
+        }
+    }
+    out += "}";
+    return out;
 }

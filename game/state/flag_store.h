@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 enum FlagTable : int16_t { TABLE_SR = 0, TABLE_SF = 1, TABLE_LR = 2, TABLE_LF = 3 };
 
@@ -30,3 +31,7 @@ int flag_row_count(FlagTable table);
 const char* flag_name(FlagTable table, int row);
 
 void reset_locals(); // every LR_ and LF_ value = 0
+
+// Every named row of the four tables as one JSON object {"SR_GAME_COUNT": 0, ...}, for the
+// state dumps (the names are plain ASCII).
+std::string flags_json();

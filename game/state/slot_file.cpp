@@ -259,3 +259,8 @@ void take_into_load_buffer(const SlotEntry& entry, const char* path) {
     load_buffer = entry.record;
     plat::trace("load", "%s", path);
 }
+
+void take_quick_save_into_load_buffer(const SlotEntry& entry, const char* path) {
+    take_into_load_buffer(entry, path);
+    delete_quick_saves();
+}

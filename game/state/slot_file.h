@@ -99,6 +99,9 @@ void delete_quick_saves();
 
 // A load menu's choice: the entry's record into the load buffer. Traced as "load PATH".
 void take_into_load_buffer(const SlotEntry& entry, const char* path);
+// The quick-load menu's choice: the same, then the whole quick-save series is deleted (a
+// game loaded at a choice writes its quick save number 1 again).
+void take_quick_save_into_load_buffer(const SlotEntry& entry, const char* path);
 
 // "save\\%d.sav" / "save\\%d.qsv" for slot n.
 void slot_file_path(int n, char* out, int size);

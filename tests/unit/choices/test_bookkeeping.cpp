@@ -101,6 +101,9 @@ TEST_F(BookkeepingTest, ShortcutStartsSetTheirValuesAndScript) {
         PlayScreen p;
         current_save_record.script_path[0] = 'x';
         request_shortcut_start(c.k);
+        // The request is the record's background path and music-volume field.
+        EXPECT_STREQ(current_save_record.background_path, "SHORTCUT");
+        EXPECT_EQ(current_save_record.music_volume, c.k);
         ASSERT_EQ(shortcut_start_requested(), 1);
         // The request is the record's background path and its field at offset 292; the
         // rest of the record is left alone.
@@ -109,6 +112,7 @@ TEST_F(BookkeepingTest, ShortcutStartsSetTheirValuesAndScript) {
         EXPECT_EQ(current_save_record.script_path[0], 'x');
         choose_shortcut_script(p);
         EXPECT_EQ(shortcut_start_requested(), 0) << "the request is taken once";
+        EXPECT_EQ(current_save_record.background_path[0], '\0');
         EXPECT_STREQ(p.script_path, c.path) << c.k;
         EXPECT_EQ(get_flag("LR_CHAPTER"), c.chapter) << c.k;
         for (const Value& v : c.values)

@@ -1,7 +1,7 @@
 // The play screen on its own, for the end-to-end replays: the headless backend, the window
 // and back buffer, the sound device, the system data and the message window's assets, then
-// one warp start. Options as the game's: --game-dir --replay --capture-dir --trace --max-ms
-// --warp SCRIPT[:LABEL].
+// one warp or load start. Options as the game's: --game-dir --replay --capture-dir --trace
+// --max-ms --warp SCRIPT[:LABEL] --load N|qN.
 #include <unistd.h>
 
 #include <cstdio>
@@ -18,6 +18,7 @@
 #include "game/scene/effects.h"
 #include "game/script/message_count.h"
 #include "game/play/play_screen.h"
+#include "game/state/flag_store.h"
 #include "game/state/system_data.h"
 #include "newlib/graph.h"
 #include "platform/platform.h"
@@ -39,7 +40,7 @@ std::string dump() {
                   "\"line\": %d",
                   static_cast<int>(screen_selector), plat::json_escape(screen_name()).c_str(),
                   plat::json_escape(plat::big5_to_utf8(script_path())).c_str(), script_line());
-    return text;
+    return std::string(text) + ", \"flags\": " + flags_json();
 }
 
 std::string absolute(const std::string& cwd, const std::string& path) {
@@ -53,7 +54,7 @@ int main(int argc, char** argv) {
     if (!getcwd(cwd, sizeof cwd)) return 2;
     plat::Options o;
     o.headless = true;
-    std::string warp;
+    std::string warp, load;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string arg = argv[i], value = argv[i + 1];
         if (arg == "--game-dir")
@@ -68,12 +69,14 @@ int main(int argc, char** argv) {
             o.max_ms = static_cast<uint32_t>(std::strtoul(value.c_str(), nullptr, 10));
         else if (arg == "--warp")
             warp = value;
+        else if (arg == "--load")
+            load = value;
         else {
             std::fprintf(stderr, "play_runner: unknown option %s\n", arg.c_str());
             return 2;
         }
     }
-    if (warp.empty() || (!o.game_dir.empty() && chdir(o.game_dir.c_str()) != 0)) {
+    if ((warp.empty() && load.empty()) || (!o.game_dir.empty() && chdir(o.game_dir.c_str()) != 0)) {
         std::fprintf(stderr, "play_runner: --warp SCRIPT[:LABEL] and a game folder are needed\n");
         return 2;
     }
@@ -91,10 +94,14 @@ int main(int argc, char** argv) {
     load_snow_pictures();
     load_display_pictures();
 
-    const size_t colon = warp.find(':');
-    const std::string script = warp.substr(0, colon);
-    const std::string label = colon == std::string::npos ? "" : warp.substr(colon + 1);
-    run_warp_play(script.c_str(), label.c_str());
+    if (!load.empty()) {
+        run_loaded_play(load.c_str());
+    } else {
+        const size_t colon = warp.find(':');
+        const std::string script = warp.substr(0, colon);
+        const std::string label = colon == std::string::npos ? "" : warp.substr(colon + 1);
+        run_warp_play(script.c_str(), label.c_str());
+    }
 
     free_display_pictures();
     free_snow_pictures();

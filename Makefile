@@ -28,6 +28,8 @@ play: game-data
 test: game-data
 	ctest --test-dir build --output-on-failure -j $(JOBS)
 	build/bin/gamedata check build/game
+	@build/bin/gamedata routes build/game > build/routes.txt || { cat build/routes.txt; exit 1; }
+	@tail -1 build/routes.txt
 
 # The program, the game folder, the launcher entry, icons and metainfo under PREFIX.
 install: game-data

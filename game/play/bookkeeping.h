@@ -7,18 +7,9 @@
 #pragma once
 
 #include "game/script/play_screen.h"
+#include "game/state/carried_values.h"
 
 constexpr int SHORTCUT_START_COUNT = 30;
-constexpr int CARRIED_VALUE_COUNT = 27;
-
-// One value the ending end stores from a play-through into the system registers.
-struct CarriedValue {
-    const char* system_name;
-    const char* local_name;
-    int first_route; // 1 in the set the ending start loads on the second route
-};
-// In the order the ending end stores them.
-extern const CarriedValue carried_values[CARRIED_VALUE_COUNT];
 
 // Executor of request code 0 (OVL_INIT): LR_VAMERE = LR_EZA = 10, then the carried values
 // of the other route are loaded from the system registers (local <- system): on the second

@@ -316,6 +316,10 @@ struct PlayModes {
     int16_t icon_fade_counter = 0;
     int16_t icon_counter = 0;
     uint32_t time_last_present = 0;
+    // Set when the last frame draw returned before drawing because the last present was
+    // too recent, with the clock as it read it then (the idle wait needs no further read).
+    uint8_t frame_held = 0;
+    uint32_t frame_held_at = 0;
     uint32_t play_time_start = 0;
     PictureSet auto_icon_picture; // "interface\\game\\auto_icon"
 };

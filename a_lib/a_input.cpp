@@ -73,6 +73,10 @@ int key_test(int vk) {
                : 0;
 }
 
+void idle_wait(uint32_t ms) {
+    plat::idle_wait(ms);
+}
+
 void input_poll(uint32_t wait_ms) {
     InputState& in = g_input;
     // A wait of 0 still yields, so that a loop that never waits lets the clock move.

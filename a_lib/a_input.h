@@ -46,6 +46,11 @@ void tick_clock_reset();
 // True when the key is down now, the game's window is in front and keys are enabled.
 int key_test(int vk);
 
+// A loop that spins on the clock has nothing to do for up to ms milliseconds: the desktop
+// sleeps until then or until input arrives; headless returns at once, and the loop's
+// further clock reads move the virtual clock as the spin always did.
+void idle_wait(uint32_t ms);
+
 // One frame's input: sleeps wait_ms (0 only yields), then updates the buttons, the
 // cursor and the wheel and pumps at most three messages.
 void input_poll(uint32_t wait_ms);

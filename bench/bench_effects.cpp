@@ -206,4 +206,46 @@ void BM_LayeredSnowEx(benchmark::State& state) {
 }
 BENCHMARK(BM_LayeredSnowEx)->Unit(benchmark::kMicrosecond);
 
+// The picture movie of MOV_STA: 98 opaque 800 x 600 frames, each inflated when the
+// background step shows it. "inflated_MB" is the most picture memory the movie held at once
+// over the whole run (all 98 frames would be 188 MB).
+void BM_PictureMovie(benchmark::State& state) {
+    EffectsBench b;
+    const int frames = 98;
+    std::vector<std::vector<uint8_t>> pixels(frames);
+    std::vector<PictureImage> images(frames);
+    for (int i = 0; i < frames; ++i) {
+        pixels[i].assign((size_t)800 * 600 * 4, 0);
+        for (size_t p = 0; p < pixels[i].size(); p += 4) {
+            pixels[i][p] = (uint8_t)(i * 2);
+            pixels[i][p + 1] = (uint8_t)(p / 3200 % 256);
+            pixels[i][p + 3] = 255;
+        }
+        images[i].width = 800;
+        images[i].height = 600;
+        images[i].type = PIC_OPAQUE;
+        images[i].pixels = pixels[i].data();
+    }
+    write_set(b.root, MOVIE_PICTURE_BASE, pixels, images);
+    pixels.clear();
+    reserve_picture_set(&b.ps.movie_picture, MOVIE_PICTURE_BASE);
+    b.ps.picture_movie = 1;
+    b.ps.movie_frame = 0;
+    double most = 0;
+    for (auto _ : state) {
+        b.screen.SetClip(nullptr);
+        draw_background_step(b.ps);
+        double held = 0;
+        for (int i = 0; i < b.ps.movie_picture.count; ++i) {
+            if (b.ps.movie_picture.pictures[i].data)
+                held += (double)b.ps.movie_picture.pictures[i].unpacked_size;
+        }
+        if (held > most) most = held;
+        benchmark::ClobberMemory();
+    }
+    state.counters["inflated_MB"] = most / 1e6;
+    free_picture_set(&b.ps.movie_picture);
+}
+BENCHMARK(BM_PictureMovie)->Unit(benchmark::kMicrosecond);
+
 } // namespace

@@ -102,7 +102,10 @@ void draw_picture_clipped(const Picture* p, int x, int y, ClippedDraw fn, int op
 // ---------------------------------------------------------------------------------------
 // Picture sets
 
-void load_picture_set(PictureSet* set, const char* base, int first, int count) {
+namespace {
+
+// The records of a set, each loaded now or left empty for load_picture later.
+void open_picture_set(PictureSet* set, const char* base, int first, int count, bool load) {
     set->pictures = nullptr;
     set->count = 0;
     const std::string pic1 = std::string(base) + ".pic1";
@@ -125,8 +128,19 @@ void load_picture_set(PictureSet* set, const char* base, int first, int count) {
     set->count = count;
     for (int i = 0; i < count; ++i) {
         new (&pictures[i]) Picture();
-        if (!pictures[i].Load(base, first + i)) plat::message_box("load error", "", plat::MB_OK);
+        if (load && !pictures[i].Load(base, first + i))
+            plat::message_box("load error", "", plat::MB_OK);
     }
+}
+
+} // namespace
+
+void load_picture_set(PictureSet* set, const char* base, int first, int count) {
+    open_picture_set(set, base, first, count, true);
+}
+
+void reserve_picture_set(PictureSet* set, const char* base) {
+    open_picture_set(set, base, -1, 0, false);
 }
 
 void load_picture(int index, const char* base, Picture* record) {

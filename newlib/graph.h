@@ -25,6 +25,10 @@ void load_picture_set(PictureSet* set, const char* base, int first, int count);
 // "free null error" for an empty set.
 void free_picture_set(PictureSet* set);
 void load_picture(int index, const char* base, Picture* record);
+// A record for every picture of base, none of them loaded yet (the same checks and boxes as
+// load_picture_set): for a set shown one picture at a time, each loaded with load_picture
+// when it is drawn and freed after, so that memory does not grow with the set's length.
+void reserve_picture_set(PictureSet* set, const char* base);
 
 // ---------------------------------------------------------------------------------------
 // The screen surface every helper draws on: the back buffer. The frame binds it with

@@ -29,6 +29,8 @@ struct Backend {
     void (*pump)();
     // Blocks until something may have arrived (get_message on an empty queue).
     void (*wait)();
+    // Blocks at most ms milliseconds or until input arrives; never moves a virtual clock.
+    void (*idle_wait)(uint32_t ms);
 
     int16_t (*async_key_state)(int vk);
     void (*cursor_pos)(int* x, int* y);

@@ -122,6 +122,9 @@ uint32_t tick_count() {
 void sleep(uint32_t ms) {
     if (g_backend) g_backend->sleep(ms);
 }
+void idle_wait(uint32_t ms) {
+    if (g_backend && ms > 0) g_backend->idle_wait(ms);
+}
 
 int16_t async_key_state(int vk) {
     if (!g_backend || vk < 0 || vk >= VK_KEY_COUNT) return 0;

@@ -73,6 +73,11 @@ int make_folders(const std::string& path);
 uint32_t tick_count();
 // Sleeps ms milliseconds; sleep(0) yields (headless: moves the clock by 1 ms).
 void sleep(uint32_t ms);
+// The caller has nothing to do for up to ms milliseconds but goes on reading the clock
+// and the keys afterwards. The desktop blocks until then or until input or a window event
+// arrives, instead of letting the caller spin; headless returns at once and leaves the
+// virtual clock alone, so the caller's reads move it exactly as a spin would.
+void idle_wait(uint32_t ms);
 
 // ---------------------------------------------------------------------------------------
 // Input

@@ -95,7 +95,15 @@ void draw_auto_icon(PlayScreen& ps) {
 int frame_draw(PlayScreen& ps) {
     const bool tips_pass = ps.keyword_mode && !ps.window_shown;
     const bool forced = ps.fast_forward || frame_taken(ps) || tips_pass;
-    if (!forced && tick_clock() - ps.time_last_present <= 20) return 0;
+    ps.frame_held = 0;
+    if (!forced) {
+        const uint32_t now = tick_clock();
+        if (now - ps.time_last_present <= FRAME_INTERVAL_MS) {
+            ps.frame_held = 1;
+            ps.frame_held_at = now;
+            return 0;
+        }
+    }
 
     FrameBusy busy;
     busy.beside_calendar = !ps.message_lines.empty() || ps.fade_in || ps.window_closing ||

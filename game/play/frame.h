@@ -21,6 +21,9 @@ enum DrawStepKind : int32_t {
     DRAW_CHOICE = 18,
 };
 
+// A frame is presented only when more than this has passed since the last present.
+constexpr uint32_t FRAME_INTERVAL_MS = 20;
+
 // Once per pass of the play loop. It returns at once (0) until 20 ms have passed since the
 // last present, unless fast forward, the menu, an automatic quick save or a tip asks for the
 // frame. Returns 1 when the frame was presented.

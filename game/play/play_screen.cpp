@@ -1,5 +1,6 @@
 #include "game/play/play_screen.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -39,6 +40,11 @@ namespace {
 constexpr const char* FIRST_SCRIPT = "MACRO\\big5\\PR_01.CPP";
 constexpr int LOADED_FADE_STEPS = 30;
 constexpr uint32_t COOLDOWN_MS = 300;
+
+// An advance by the player or auto mode waits this long after the last one.
+uint32_t advance_guard() {
+    return 2000u / static_cast<uint32_t>(option_settings.auto_speed + 1);
+}
 
 bool free_input() {
     const InputState& in = input_state();
@@ -82,21 +88,30 @@ void choice_cursor_keys(PlayScreen& ps) {
     }
 }
 
-void release_cooldown(PlayScreen& ps) {
-    InputState& in = input_state();
+// How long the input cooldown lasts at the current speed.
+uint32_t cooldown_limit(const PlayScreen& ps) {
     int d = (option_settings.auto_speed + 1) * (ps.fast_forward ? 1 : 0) * 5;
     if (d < 1) d = 1;
-    if (tick_clock() - in.last_input_time > static_cast<uint32_t>(COOLDOWN_MS / d)) {
+    return static_cast<uint32_t>(COOLDOWN_MS / d);
+}
+
+void release_cooldown(PlayScreen& ps) {
+    InputState& in = input_state();
+    if (tick_clock() - in.last_input_time > cooldown_limit(ps)) {
         in.input_cooldown = 0;
         ps.fast_forward = 0;
     }
 }
 
+// How long a timed wait runs, in ms past its start, at the current speed.
+int64_t wait_limit(const PlayScreen& ps) {
+    const int64_t divisor = 3 * ps.fast_forward + option_settings.auto_speed + 1;
+    return divisor > 0 ? 2 * static_cast<int64_t>(ps.wait_duration) / divisor : 0;
+}
+
 void wait_check(PlayScreen& ps) {
     if (!ps.waiting) return;
-    const int64_t divisor = 3 * ps.fast_forward + option_settings.auto_speed + 1;
-    const int64_t limit = divisor > 0 ? 2 * static_cast<int64_t>(ps.wait_duration) / divisor : 0;
-    if (static_cast<int64_t>(tick_clock() - ps.wait_start) <= limit) return;
+    if (static_cast<int64_t>(tick_clock() - ps.wait_start) <= wait_limit(ps)) return;
     ps.waiting = 0;
     ps.wait_keeps_message = 0;
     ps.wait_duration = 0;
@@ -225,8 +240,39 @@ void menu_or_autosave(PlayScreen& ps) {
     set_full_redraw(1);
 }
 
+// Milliseconds from `now` until `due`; 0 when it has come.
+uint32_t ms_until(uint32_t now, uint32_t due) {
+    const int32_t left = static_cast<int32_t>(due - now);
+    return left > 0 ? static_cast<uint32_t>(left) : 0;
+}
+
+// After a pass whose frame was held back by the present interval: when the next passes
+// can do nothing but read the clock until the frame is due, a timer runs out or input
+// arrives, wait for the first of those instead of spinning. The clock is not read again
+// here, so a headless run (whose idle wait returns at once) reads it as often as ever.
+void idle_until_due(PlayScreen& ps) {
+    if (!ps.frame_held || ps.seeking || ps.fast_forward || ps.auto_advance_request == 1) return;
+    const bool steps = !ps.quake.wait && !ps.choice_shown && !ps.background_transition &&
+                       !ps.window_closing && !ps.waiting && !ps.text_revealing && !ps.fading &&
+                       (ps.stepping || ps.calendar_running);
+    if (steps) return;
+    const uint32_t now = ps.frame_held_at;
+    uint32_t ms = ms_until(now, ps.time_last_present + FRAME_INTERVAL_MS + 1);
+    const InputState& in = input_state();
+    if (in.input_cooldown)
+        ms = std::min(ms, ms_until(now, in.last_input_time + cooldown_limit(ps) + 1));
+    if (ps.waiting)
+        ms = std::min(ms, ms_until(now, ps.wait_start + static_cast<uint32_t>(wait_limit(ps)) + 1));
+    if (!ps.stepping && (ps.auto_mode || in.left_state == 2)) {
+        const uint32_t guard = advance_guard();
+        ms = std::min(ms, ms_until(now, ps.time_last_advance + guard + 1));
+    }
+    idle_wait(ms);
+}
+
 void draw_phase(PlayScreen& ps) {
     frame_draw(ps);
+    idle_until_due(ps);
     if (ps.keyword_mode && !ps.window_shown)
         open_tip(ps);
     else if (ps.menu_requested || ps.autosave_pending)
@@ -360,7 +406,7 @@ void play_pass(PlayScreen& ps) {
         !ps.background_transition && !ps.window_closing && ps.window_open && !ps.keyword_mode &&
         ps.window_shown && !ps.quake.wait && !ps.fading && !ps.text_revealing &&
         (!ps.choice_shown || ps.choice_cursor >= 0)) {
-        const uint32_t guard = 2000u / static_cast<uint32_t>(option_settings.auto_speed + 1);
+        const uint32_t guard = advance_guard();
         const bool asked = key_test(VK_SPACE) || in.left_state == 2 || ps.auto_mode;
         if ((asked && now - ps.time_last_advance > guard) || ps.fast_forward ||
             ps.auto_advance_request == 1)

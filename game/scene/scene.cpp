@@ -14,6 +14,18 @@
 
 namespace {
 
+// The picture movie keeps only the frame it shows inflated: each frame is loaded when it
+// comes up and the one before it is freed, so its frames never sit in memory together.
+void show_movie_frame(PlayScreen& ps) {
+    PictureSet& set = ps.movie_picture;
+    const int f = ps.movie_frame;
+    if (f >= 0 && f < set.count && !set.pictures[f].data)
+        load_picture(f, MOVIE_PICTURE_BASE, &set.pictures[f]);
+    draw_set_picture(f, &set, 0, 0);
+    if (f >= 0 && f < set.count && set.count > 1)
+        set.pictures[(f + set.count - 1) % set.count].Free();
+}
+
 // Character surfaces are filled with this key before a frame is drawn into them, so that
 // scaled drawing leaves the empty parts of the canvas out.
 constexpr uint32_t LAYER_KEY = 0x0000FF00;
@@ -701,7 +713,7 @@ void draw_background_step(PlayScreen& ps) {
         return;
     }
     if (ps.picture_movie && ps.movie_picture.pictures) {
-        draw_set_picture(ps.movie_frame, &ps.movie_picture, 0, 0);
+        show_movie_frame(ps);
         ps.movie_frame = static_cast<int16_t>((ps.movie_frame + 1) % 98);
         return;
     }

@@ -82,7 +82,9 @@ SCRIPT_COMMAND(cmd_mov_ply) {
 
 SCRIPT_COMMAND(cmd_mov_sta) {
     if (line.given(1)) picture_seen(line.arg(1), 1, 1);
-    reload(&ps.movie_picture, "interface\\special\\mv08");
+    ScriptServices& svc = script_services();
+    if (ps.movie_picture.pictures) svc.free_pictures(&ps.movie_picture);
+    svc.reserve_pictures(&ps.movie_picture, MOVIE_PICTURE_BASE);
     ps.picture_movie = 1;
     ps.movie_start_time = script_services().now();
     ps.movie_frame = 0;

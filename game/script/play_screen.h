@@ -26,6 +26,9 @@ constexpr int SPEAKER_NAME_SIZE = 64;
 // The background's viewport (0, 0, 800, 600 shows the whole screen's worth) and the
 // running transition toward a target viewport. A saved game keeps it after the kind of the
 // background draw step (3).
+// The picture movie of MOV_STA: 98 full-screen frames shown in turn behind the scene.
+constexpr const char* MOVIE_PICTURE_BASE = "interface\\special\\mv08";
+
 struct BackgroundView {
     int32_t view_x = 0, view_y = 0, view_w = 800, view_h = 600;
     int32_t target_x = 0, target_y = 0, target_w = 800, target_h = 600;
@@ -263,7 +266,7 @@ struct SceneState {
     Surface filter_surface; // 800 x 600
     Surface effect_surface; // 800 x 600
     PictureSet background_picture;
-    PictureSet movie_picture;
+    PictureSet movie_picture; // MOVIE_PICTURE_BASE, one frame inflated at a time
     PictureSet white_picture; // "interface\\bg\\bg_white"
 };
 
@@ -316,6 +319,10 @@ struct PlayModes {
     int16_t icon_fade_counter = 0;
     int16_t icon_counter = 0;
     uint32_t time_last_present = 0;
+    // Set when the last frame draw returned before drawing because the last present was
+    // too recent, with the clock as it read it then (the idle wait needs no further read).
+    uint8_t frame_held = 0;
+    uint32_t frame_held_at = 0;
     uint32_t play_time_start = 0;
     PictureSet auto_icon_picture; // "interface\\game\\auto_icon"
 };

@@ -53,6 +53,7 @@ ScriptServices engine_services() {
     s.set_quit_flag = set_quit_flag;
     s.mark_chosen = mark_chosen;
     s.load_pictures = load_all_pictures;
+    s.reserve_pictures = reserve_picture_set;
     s.free_pictures = free_picture_set;
     return s;
 }

@@ -32,6 +32,9 @@ struct ScriptServices {
     void (*mark_chosen)(int start_row, const char* text, const char* label);
     // Picture sets loaded for a command (all pictures of the base) and freed again.
     void (*load_pictures)(PictureSet* set, const char* base);
+    // A record for every picture of the base, none loaded: the scene loads each when it
+    // shows it (the picture movie).
+    void (*reserve_pictures)(PictureSet* set, const char* base);
     void (*free_pictures)(PictureSet* set);
 };
 

@@ -559,6 +559,8 @@ void h_pump() {}
 void h_wait() {
     h_sleep(1);
 }
+// The loop that would have spun goes on reading the clock, which moves it as before.
+void h_idle_wait(uint32_t) {}
 
 int16_t h_async_key_state(int vk) {
     return g.keys.query(vk);
@@ -668,6 +670,7 @@ const Backend headless_backend = {
     h_sleep,
     h_pump,
     h_wait,
+    h_idle_wait,
     h_async_key_state,
     h_cursor_pos,
     h_window_is_foreground,

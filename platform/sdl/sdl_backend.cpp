@@ -421,6 +421,13 @@ void d_wait() {
     d_pump();
 }
 
+void d_idle_wait(uint32_t ms) {
+    // Wakes for any event (a key, the mouse, the close box), so that input is seen as soon
+    // as it would be by a loop spinning on the clock.
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
+    d_pump();
+}
+
 int16_t d_async_key_state(int vk) {
     d_pump();
     return s->keys.query(vk);
@@ -556,15 +563,23 @@ void d_present(const PresentRect* rects, int count, int dx, int dy) {
         const int x1 = std::min({rects[i].x + rects[i].w, SCREEN_W, SCREEN_W - dx});
         const int y1 = std::min({rects[i].y + rects[i].h, SCREEN_H, SCREEN_H - dy});
         if (x0 >= x1 || y0 >= y1) continue;
+        // Only rows that differ from what the window shows are copied and uploaded: a
+        // frame redrawn the same as the last one costs a comparison, not a render.
+        int changed_top = y1, changed_bottom = y0;
+        const size_t row_bytes = static_cast<size_t>(x1 - x0) * 4;
         for (int y = y0; y < y1; ++y) {
-            std::memcpy(s->image + (y * SCREEN_W + x0) * 4,
-                        src + ((y + dy) * SCREEN_W + x0 + dx) * 4,
-                        static_cast<size_t>(x1 - x0) * 4);
+            uint8_t* shown = s->image + (y * SCREEN_W + x0) * 4;
+            const uint8_t* drawn = src + ((y + dy) * SCREEN_W + x0 + dx) * 4;
+            if (std::memcmp(shown, drawn, row_bytes) == 0) continue;
+            std::memcpy(shown, drawn, row_bytes);
+            changed_top = std::min(changed_top, y);
+            changed_bottom = y + 1;
         }
+        if (changed_top >= changed_bottom) continue;
         l = std::min(l, x0);
-        t = std::min(t, y0);
+        t = std::min(t, changed_top);
         r = std::max(r, x1);
-        b = std::max(b, y1);
+        b = std::max(b, changed_bottom);
     }
     if (l >= r || t >= b) return;
     const SDL_Rect area{l, t, r - l, b - t};
@@ -658,6 +673,7 @@ const Backend sdl_backend = {
     d_sleep,
     d_pump,
     d_wait,
+    d_idle_wait,
     d_async_key_state,
     d_cursor_pos,
     d_window_is_foreground,

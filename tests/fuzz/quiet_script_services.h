@@ -23,5 +23,6 @@ inline void quiet_script_services() {
     s.accept_input = [] {};
     s.set_quit_flag = [] {};
     s.load_pictures = [](PictureSet*, const char*) {};
+    s.reserve_pictures = [](PictureSet*, const char*) {};
     s.free_pictures = [](PictureSet* set) { set->pictures = nullptr; };
 }

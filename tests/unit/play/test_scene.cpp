@@ -263,3 +263,25 @@ TEST_F(SceneTest, AShakenBackgroundLeavesNoStaleStrip) {
     EXPECT_EQ(pixel_at(screen_, 400, 597), 0xFF000000u); // below it
     EXPECT_EQ(pixel_at(screen_, 16, 10), 0xFF202020u);
 }
+
+TEST_F(SceneTest, ThePictureMovieKeepsOneFrameInflated) {
+    std::vector<uint32_t> colours;
+    for (uint32_t i = 0; i < 98; ++i)
+        colours.push_back(0xFF000000u | (i * 0x020301u));
+    write_pictures("interface\\special\\mv08", 16, 16, colours);
+    line("BG_DSP,BG_PLAIN");
+    line("MOV_STA,MV08");
+    ASSERT_EQ(ps.movie_picture.count, 98);
+    // Round the whole movie and into its second turn: every frame shows in order, and only
+    // the one just shown stays inflated.
+    for (int shown = 0; shown < 100; ++shown) {
+        draw_background_step(ps);
+        EXPECT_EQ(pixel_at(screen_, 8, 8), colours[shown % 98]) << "frame " << shown;
+        int inflated = 0;
+        for (int i = 0; i < ps.movie_picture.count; ++i)
+            inflated += ps.movie_picture.pictures[i].data != nullptr;
+        EXPECT_EQ(inflated, 1) << "after frame " << shown;
+    }
+    line("MOV_STP");
+    EXPECT_EQ(ps.movie_picture.pictures, nullptr);
+}

@@ -80,6 +80,9 @@ struct ScriptRig {
             call("chosen " + std::to_string(start) + " " + text + " " + label);
         };
         s.load_pictures = [](PictureSet*, const char* base) { call("load " + std::string(base)); };
+        s.reserve_pictures = [](PictureSet*, const char* base) {
+            call("load " + std::string(base));
+        };
         s.free_pictures = [](PictureSet* set) {
             set->pictures = nullptr;
             call("free");

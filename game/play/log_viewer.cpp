@@ -70,7 +70,6 @@ void draw_page(LogViewer& v) {
     if (n - v.offset > LOG_PAGE_ROWS) draw_set_picture(ARROW_UP, &v.arrows, 760, 55);
     if (v.offset > 0) draw_set_picture(ARROW_DOWN, &v.arrows, 760, 555);
     if (Surface* screen = screen_surface()) mark_surface_area(screen, 0, 0);
-    present_frame();
     v.redraw = 0;
 }
 
@@ -105,6 +104,7 @@ int pass(LogViewer& v) {
     }
     release_input_cooldown(COOLDOWN_MS);
     if (v.redraw) draw_page(v);
+    present_frame();
     input_poll(20);
     return 1;
 }
@@ -145,11 +145,11 @@ int log_line_older(int offset, int n) {
     return n - offset > LOG_PAGE_ROWS ? offset + 1 : offset;
 }
 
+// The newest entry after the offset always stands on the bottom row, so that a short log
+// fills the page from the bottom up (oldest at the top), as a full page does.
 int log_row_of(int l, int offset, int n) {
-    int m = n - offset - 1;
-    if (m > LOG_PAGE_ROWS - 1) m = LOG_PAGE_ROWS - 1;
-    if (l < 0 || l > m) return -1;
-    return m - l;
+    if (l < 0 || l >= LOG_PAGE_ROWS || l >= n - offset) return -1;
+    return LOG_PAGE_ROWS - 1 - l;
 }
 
 uint32_t log_entry_colour(const LogEntry& entry, int chapter) {

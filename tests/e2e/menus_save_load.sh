@@ -176,6 +176,22 @@ run choice --warp PR_01
 [ "$(grep -c ' save save\\1.qsv$' "$tmp/choice.trace")" = 2 ] ||
     fail "quick save 1 was not written twice (the menu's, then the restored choice's)"
 
+# --- completion: the prologue's first chapter has 35 MES lines, of which the runs above
+# read two; 17 more read marks (beyond its real lines, in the system data's read table from
+# byte 2137) make 19 of 35, 54 %: the panel shows a tens digit it did not show at 2 %.
+python3 -c '
+import sys
+with open(sys.argv[1], "r+b") as f:
+    f.seek(2137 + 1000)
+    f.write(b"\x01" * 17)
+' "$tmp/game/save/sys.ini"
+printf '%s\n' '3000 tap ESCAPE' '3600 capture completion.png' '3700 end' > "$tmp/completion.txt"
+run completion --warp PR_01
+convert "$out/system_menu.png" -crop 28x30+656+310 +repage "$out/tens_before.png"
+convert "$out/completion.png" -crop 28x30+656+310 +repage "$out/tens_after.png"
+[ "$(pixels_differ "$out/tens_before.png" "$out/tens_after.png")" -gt 40 ] ||
+    fail "the completion shows no tens digit after 19 of 35 lines were read"
+
 python3 - "$out" << 'P' || fail "the dumps do not match (see above)"
 import json, sys
 d = sys.argv[1]

@@ -56,8 +56,8 @@ void draw_page(LogViewer& v) {
     set_full_redraw(1);
     draw_set_picture(0, &v.background, 0, 0);
     draw_set_picture(6, &v.title, 40, 20);
-    draw_text_box(0, option_settings.window_opacity, 7, 65, 780, 480, "", 1, 0, 'l', 1, 0xFFFFFF,
-                  0, 1, 255);
+    draw_text_box(0, option_settings.window_opacity, 7, 65, 780, 480, "", 1, 0, 'l', 1, 0xFFFFFF, 0,
+                  1, 255);
     use_font(FONT_28);
     for (int i = 0; i < 12; ++i)
         fill_screen_rect(40, 85 + 40 * i, 761, 86 + 40 * i, RULE_COLOUR);
@@ -153,6 +153,7 @@ int log_row_of(int l, int offset, int n) {
 }
 
 uint32_t log_entry_colour(const LogEntry& entry, int chapter) {
-    if (entry.kind == 1) return chapter != 0 ? CHOICE_COLOUR_SECOND_ROUTE : CHOICE_COLOUR_FIRST_ROUTE;
+    if (entry.kind == 1)
+        return chapter != 0 ? CHOICE_COLOUR_SECOND_ROUTE : CHOICE_COLOUR_FIRST_ROUTE;
     return entry.colour;
 }

@@ -28,10 +28,11 @@ constexpr uint32_t WHITE = 0xFFFFFF;
 constexpr uint32_t SHADE_COLOUR = 0x44000000;
 constexpr int MUSIC_TITLE_LAST = 38;
 
-constexpr const char* COMPLETION_LABEL = "\xBC\x40\xB1\xA1\xA7\xB9\xA6\xA8\xB2\x76: "; // 劇情完成率:
-constexpr const char* PERCENT = "\xA2\x48";                                             // ％
-constexpr const char* DASH = "\xA1\xD0";                                                // －
-constexpr const char* NO_MUSIC = // ten of them
+constexpr const char* COMPLETION_LABEL =
+    "\xBC\x40\xB1\xA1\xA7\xB9\xA6\xA8\xB2\x76: "; // 劇情完成率:
+constexpr const char* PERCENT = "\xA2\x48";       // ％
+constexpr const char* DASH = "\xA1\xD0";          // －
+constexpr const char* NO_MUSIC =                  // ten of them
     "\xA1\xD0\xA1\xD0\xA1\xD0\xA1\xD0\xA1\xD0\xA1\xD0\xA1\xD0\xA1\xD0\xA1\xD0\xA1\xD0";
 constexpr const char* CURRENT_TIME_LABEL = "\xA5\xD8\xAB\x65\xB9\x43\xAA\xB1\xAE\xC9\xB6\xA1";
 constexpr const char* TOTAL_TIME_LABEL = "\xC1\x60\xB9\x43\xAA\xB1\xAE\xC9\xB6\xA1";
@@ -41,7 +42,7 @@ struct Command {
     int length;
 };
 constexpr Command COMMANDS[SYSTEM_MENU_ROWS] = {
-    {"SAVE", 4}, {"LOAD", 4}, {"QUICK SAVE", 10}, {"QUICK LOAD", 10},
+    {"SAVE", 4},   {"LOAD", 4}, {"QUICK SAVE", 10}, {"QUICK LOAD", 10},
     {"OPTION", 6}, {"TIPS", 4}, {"QUIT", 4},
 };
 
@@ -85,9 +86,8 @@ void draw_panel(const SystemMenu& m) {
     chapter_name(get_flag("LR_MODE"), text, sizeof text);
     draw_panel_line(360, text);
 
-    const int k = current_save_record.music_playing
-                      ? music_title_row(current_save_record.music_name)
-                      : 0;
+    const int k =
+        current_save_record.music_playing ? music_title_row(current_save_record.music_name) : 0;
     std::snprintf(text, sizeof text, "BGM:%s", k ? music_titles[k] : NO_MUSIC);
     draw_panel_line(410, text);
 
@@ -100,8 +100,8 @@ void draw_panel(const SystemMenu& m) {
 void draw(const SystemMenu& m) {
     set_full_redraw(1);
     blit_surface(&m.still, 0, 0);
-    draw_text_box(0, option_settings.window_opacity, 5, 15, 225, 280, "", 1, 0, 'l', 1, WHITE, 0,
-                  1, 255);
+    draw_text_box(0, option_settings.window_opacity, 5, 15, 225, 280, "", 1, 0, 'l', 1, WHITE, 0, 1,
+                  255);
     draw_surface_stretched_alpha(&m.bar, 20, 30 + 35 * m.row, bar_width(m.row, 43), 37);
     use_font(FONT_28);
     for (int r = 0; r < SYSTEM_MENU_ROWS; ++r) {

@@ -80,10 +80,12 @@ TEST(SlotMenu, TheRouteLineFollowsTheChapterAndTheRoute) {
     } cases[] = {
         {0, 0, prologue},
         {2, 1, prologue}, // the prologue whatever the route
-        {3, 0, "VAMERE\xBD\x67  12\xA1\xFE"
-               "11"},
-        {40, 1, "DORMEK\xBD\x67  12\xA1\xFE"
-                "11"},
+        {3, 0,
+         "VAMERE\xBD\x67  12\xA1\xFE"
+         "11"},
+        {40, 1,
+         "DORMEK\xBD\x67  12\xA1\xFE"
+         "11"},
     };
     char text[64];
     for (const auto& c : cases) {

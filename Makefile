@@ -3,9 +3,10 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 30
 SOAK_MINUTES ?= 5
 # The soak runs the sanitizer build when `make asan` has made one, else the release build.
+PREFIX ?= /usr/local
 SOAK_BUILD ?= $(if $(wildcard build-asan/bin/game),build-asan,build)
 
-.PHONY: deps configure build game-data play test bench asan fuzz soak clean
+.PHONY: deps configure build game-data play test install bench asan fuzz soak clean
 
 deps:
 	@tools/deps.sh
@@ -27,6 +28,10 @@ play: game-data
 test: game-data
 	ctest --test-dir build --output-on-failure -j $(JOBS)
 	build/bin/gamedata check build/game
+
+# The program, the game folder, the launcher entry, icons and metainfo under PREFIX.
+install: game-data
+	cmake --install build --prefix $(PREFIX)
 
 bench: configure
 	cmake --build build --target benchmarks -j $(JOBS)

@@ -23,6 +23,7 @@
 namespace {
 
 std::string g_root;
+std::string g_write_root;  // "" = the file root itself
 std::atomic<int32_t> g_open_files{0};
 std::atomic<int> g_check_registered{0};
 
@@ -154,20 +155,11 @@ bool is_regular(std::FILE* f) {
     return fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-}  // namespace
-
-void set_file_root(const char* dir) {
-    g_root = dir ? dir : "";
-}
-
-const std::string& file_root() {
-    return g_root;
-}
-
-std::string resolve_game_path(const char* path, bool for_create) {
+// The host path of a game path under one root folder ("" = the working directory).
+std::string resolve_under(const std::string& root, const char* path, bool for_create) {
     std::vector<std::string> parts;
     if (!split_game_path(path, &parts)) return "";
-    const std::string base = g_root.empty() ? "." : g_root;
+    const std::string base = root.empty() ? "." : root;
     const std::string real_base = real_path(base);
     if (real_base.empty()) return "";
 
@@ -190,8 +182,39 @@ std::string resolve_game_path(const char* path, bool for_create) {
     // link does not resolve and is refused with the rest.
     std::string real = real_path(existing);
     if (real.empty() || !inside(real, real_base)) return "";
-    if (g_root.empty()) return current.substr(2);  // drop the "./"
+    if (root.empty()) return current.substr(2);  // drop the "./"
     return current;
+}
+
+}  // namespace
+
+void set_file_root(const char* dir) {
+    g_root = dir ? dir : "";
+}
+
+const std::string& file_root() {
+    return g_root;
+}
+
+void set_write_root(const char* dir) {
+    g_write_root = dir ? dir : "";
+}
+
+const std::string& write_root() {
+    return g_write_root.empty() ? g_root : g_write_root;
+}
+
+std::string resolve_write_path(const char* path) {
+    return resolve_under(write_root(), path, true);
+}
+
+std::string resolve_game_path(const char* path, bool for_create) {
+    if (for_create) return resolve_write_path(path);
+    if (!g_write_root.empty()) {
+        std::string host = resolve_under(g_write_root, path, false);
+        if (!host.empty()) return host;
+    }
+    return resolve_under(g_root, path, false);
 }
 
 int FileHandle::New(const char* path) {
@@ -339,7 +362,8 @@ int file_exists(const char* path) {
 }
 
 int delete_file(const char* path) {
-    std::string host = resolve_game_path(path, false);
+    // Only what the game wrote itself is ever deleted.
+    std::string host = resolve_under(write_root(), path, false);
     if (host.empty()) return 0;
     return unlink(host.c_str()) == 0 ? 1 : 0;
 }
@@ -469,7 +493,7 @@ int write_file_atomic(const char* path, const void* data, int size, int flags) {
 }
 
 int remove_atomic_leftovers(const char* folder) {
-    std::string host = resolve_game_path(folder, false);
+    std::string host = resolve_under(write_root(), folder, false);
     if (host.empty()) return 0;
     DIR* d = opendir(host.c_str());
     if (!d) return 0;

@@ -7,6 +7,13 @@
 // that is absolute, contains "..", or would leave the root through a link is refused as a
 // missing file.
 //
+// Two roots: the game folder is read; what the game writes (save files, the log, the music
+// scratch copy, the picture size caches) goes to the write root, which is the game folder
+// itself unless another was set (an installed game's folder is not writable). Every lookup
+// of an existing file tries the write root first, then the game folder; a create, a delete
+// and the folders a create makes are always in the write root. Both roots are confined in
+// the same way.
+//
 // A read-only open falls back to the member "name.ext" of the package archive
 // "dir\\sub.apkg" when the plain file "dir\\sub\\name.ext" is missing (a_filepkg).
 #pragma once
@@ -48,9 +55,17 @@ private:
 // at the folder they work on.
 void set_file_root(const char* dir);
 const std::string& file_root();
+// The folder the game's own files are written to ("" = the file root, as before one is
+// set). Chosen once at start-up.
+void set_write_root(const char* dir);
+// The write root in effect: the one set, else the file root.
+const std::string& write_root();
 // The host path a game path names (resolved as described above), or "" when refused.
-// With for_create the last component may be missing and keeps the given spelling.
+// With for_create the last component may be missing and keeps the given spelling, and the
+// path is in the write root; without it the write root is looked at first.
 std::string resolve_game_path(const char* path, bool for_create);
+// The host path a new file of this game path takes (in the write root), or "" when refused.
+std::string resolve_write_path(const char* path);
 
 int file_exists(const char* path);
 int delete_file(const char* path);

@@ -8,8 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 #include <unordered_set>
 
+#include "a_lib/a_file.h"
 #include "platform/platform.h"
 
 namespace {
@@ -181,8 +183,9 @@ void set_log_enabled(int on) {
 void write_log(const char* format, ...) {
     if (!g_log_enabled) return;
     // Opened and closed for every line, so that the log survives a crash; a log that cannot
-    // be opened just loses the line.
-    std::FILE* f = std::fopen("log.txt", "a");
+    // be opened just loses the line. It lies where the game writes its own files.
+    const std::string host = resolve_write_path("log.txt");
+    std::FILE* f = host.empty() ? nullptr : std::fopen(host.c_str(), "a");
     if (!f) return;
     va_list args;
     va_start(args, format);

@@ -81,6 +81,24 @@ const std::string& last_box_text();
 int write_state_dump(const std::string& host_path);
 // Writes the back buffer (BGRX, 800 x 600) as an RGB PNG. 1 on success.
 int write_back_buffer_png(const std::string& host_path);
+// The same for any 800 x 600 BGRX picture.
+int write_picture_png(const std::string& host_path, const uint8_t* pixels);
+// Writes the picture as a new PNG named by the local date and time in the screenshot
+// folder (Options::screenshot_dir, made when missing) and traces `screenshot PATH`. Game
+// state is not touched. 1 on success.
+int save_screenshot(const uint8_t* pixels);
+
+// The gamepad, mapped onto the keyboard and mouse the game already knows (both backends).
+enum PadButton {
+    PAD_A, PAD_B, PAD_X, PAD_Y, PAD_BACK, PAD_GUIDE, PAD_START, PAD_LEFTSTICK, PAD_RIGHTSTICK,
+    PAD_LEFTSHOULDER, PAD_RIGHTSHOULDER, PAD_DPAD_UP, PAD_DPAD_DOWN, PAD_DPAD_LEFT,
+    PAD_DPAD_RIGHT, PAD_BUTTON_COUNT
+};
+enum PadAxis { PAD_LEFTX, PAD_LEFTY, PAD_RIGHTX, PAD_RIGHTY, PAD_TRIGGERLEFT, PAD_TRIGGERRIGHT,
+               PAD_AXIS_COUNT };
+// Replay names ("A", "START", "DPAD_UP", ...; "LEFTX", "TRIGGERRIGHT", ...); -1 if unknown.
+int pad_button_by_name(const std::string& name);
+int pad_axis_by_name(const std::string& name);
 
 // The trace file, opened and closed by platform_init / platform_shutdown.
 int trace_open(const std::string& host_path);

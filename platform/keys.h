@@ -32,6 +32,7 @@ enum VirtualKey : int {
     VK_F3 = 0x72,
     VK_F4 = 0x73,
     VK_F5 = 0x74,
+    VK_F12 = 0x7B,  // the screenshot key: taken by the platform layer, never by a screen
     VK_LCONTROL = 0xA2,
     VK_RCONTROL = 0xA3,
 };

@@ -1,8 +1,12 @@
 // The backend-independent half of the platform layer: backend choice, the message queue
 // and window procedure, message boxes, the trace, the state dump and the back buffer.
+#include <fcntl.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
+#include <ctime>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +14,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/desktop.h"
 
 namespace plat {
 
@@ -36,6 +41,7 @@ const Backend* g_backend = nullptr;
 
 // The back buffer outlives every window: static storage, cleared by platform_init.
 alignas(16) uint8_t g_back_buffer[SCREEN_W * SCREEN_H * 4];
+std::string g_screenshot_dir;
 
 // A real window's queue holds at most 10000 messages; input beyond that is lost.
 constexpr size_t k_queue_limit = 10000;
@@ -78,6 +84,7 @@ int platform_init(const Options& options) {
         return 0;
     }
     g_backend = chosen;
+    g_screenshot_dir = options.screenshot_dir;
     if (!options.trace.empty() && !detail::trace_open(options.trace)) {
         g_backend = nullptr;
         return 0;
@@ -370,6 +377,40 @@ int write_state_dump(const std::string& host_path) {
 }
 
 int write_back_buffer_png(const std::string& host_path) {
+    return write_picture_png(host_path, g_back_buffer);
+}
+
+int save_screenshot(const uint8_t* pixels) {
+    if (g_screenshot_dir.empty() || !make_folders(g_screenshot_dir)) {
+        std::fprintf(stderr, "screenshot: cannot make the folder %s\n", g_screenshot_dir.c_str());
+        return 0;
+    }
+    std::time_t now = std::time(nullptr);
+    std::tm t{};
+    localtime_r(&now, &t);
+    // Two shots in one second get numbered names; an existing file is never replaced.
+    for (int attempt = 1; attempt < 100; ++attempt) {
+        const std::string path = g_screenshot_dir + "/" +
+                                 screenshot_name(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
+                                                 t.tm_hour, t.tm_min, t.tm_sec, attempt);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            break;
+        }
+        ::close(fd);
+        if (!write_picture_png(path, pixels)) {
+            unlink(path.c_str());
+            return 0;
+        }
+        trace("screenshot", "%s", path.c_str());
+        return 1;
+    }
+    std::fprintf(stderr, "screenshot: cannot write into %s\n", g_screenshot_dir.c_str());
+    return 0;
+}
+
+int write_picture_png(const std::string& host_path, const uint8_t* pixels) {
     FILE* f = std::fopen(host_path.c_str(), "wb");
     if (!f) {
         std::fprintf(stderr, "capture: cannot write %s\n", host_path.c_str());
@@ -397,7 +438,7 @@ int write_back_buffer_png(const std::string& host_path) {
     png_write_info(png, info);
     // The back buffer's fourth byte is not shown on screen, so the picture is opaque.
     for (int y = 0; y < SCREEN_H; ++y) {
-        const uint8_t* src = g_back_buffer + y * SCREEN_W * 4;
+        const uint8_t* src = pixels + y * SCREEN_W * 4;
         for (int x = 0; x < SCREEN_W; ++x) {
             row[x * 3 + 0] = src[x * 4 + 2];
             row[x * 3 + 1] = src[x * 4 + 1];
@@ -439,6 +480,7 @@ int key_code_by_name(const std::string& name) {
         {"F2", VK_F2},
         {"F3", VK_F3},
         {"F4", VK_F4},
+        {"F12", VK_F12},
         {"F5", VK_F5},
         {"ADD", VK_ADD},
         {"SUBTRACT", VK_SUBTRACT},

@@ -37,6 +37,9 @@ struct Options {
     std::string trace;        // trace file ("" = no trace)
     uint32_t max_ms = 0;      // headless: stop when the virtual clock passes this (0 = never)
     std::string audio_out;    // headless: WAV file of everything mixed ("" = none)
+    std::string screenshot_dir;   // where F12 writes its PNGs ("" = no screenshots)
+    std::string window_settings;  // host path of the window's size and place ("" = none)
+    bool scale_linear = true;     // full screen and odd window sizes: smooth, else nearest
 };
 
 // Picks and starts the backend. Returns 1, or 0 with a message on stderr.
@@ -49,6 +52,17 @@ int platform_exit_status();
 // 1 while the headless run has hit its --max-ms limit or its replay said `end`: the
 // backend then behaves as if the player had confirmed closing (see wnd messages below).
 int platform_stop_requested();
+
+// ---------------------------------------------------------------------------------------
+// The player's folders (host paths)
+
+// $XDG_DATA_HOME/orvinel (default ~/.local/share/orvinel): where an installed game, whose
+// folder is read-only, writes its own files.
+std::string player_data_folder();
+// $XDG_PICTURES_DIR/Orvinel (default ~/Pictures/Orvinel): where screenshots go.
+std::string screenshot_folder();
+// Creates a folder and its missing parents (mode 0700 for new ones). 1 when it exists.
+int make_folders(const std::string& path);
 
 // ---------------------------------------------------------------------------------------
 // Clock

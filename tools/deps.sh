@@ -10,6 +10,7 @@ pkgs=(
   librsvg2-bin sox espeak-ng ffmpeg
   googletest libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev
   clang libclang-rt-14-dev xvfb xauth imagemagick xdotool x11-utils
+  desktop-file-utils appstream
 )
 missing=()
 for p in "${pkgs[@]}"; do

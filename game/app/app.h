@@ -37,8 +37,20 @@ struct AppOptions {
     std::string warp_script;
     std::string warp_label;
     std::string load_save;
+    bool print_paths = false;
 };
 // Parses argv into options, with every path of the command line made absolute against
 // the working directory (the game folder is entered afterwards). 1, or 0 with a message on
 // stderr.
 int parse_command_line(int argc, char** argv, AppOptions* out);
+
+// Where the files live (paths.cpp).
+// The game folder of an installed program: "../share/orvinel" beside the executable when
+// that folder holds a game, else "" (the working directory).
+std::string installed_game_folder();
+// Run in the game folder: when it is not writable, the game's own files go to the player's
+// folder ($XDG_DATA_HOME/orvinel); sets the file layer's write root and the platform's
+// screenshot folder and window settings file. 1, or 0 with a message.
+int choose_write_root(AppOptions* options);
+// `--print-paths`: the game folder, the write folder and the screenshot folder.
+void print_paths(const AppOptions& options);

@@ -25,7 +25,7 @@ namespace {
 const char k_usage[] =
     "usage: game [--game-dir DIR] [--headless] [--replay FILE] [--capture-dir DIR]\n"
     "            [--trace FILE] [--max-ms N] [--audio-out FILE.wav] [--warp SCRIPT[:LABEL]]\n"
-    "            [--load N|qN]\n";
+    "            [--load N|qN] [--scale nearest|linear] [--print-paths]\n";
 
 // The script and label names the play screen keeps in fixed fields.
 constexpr size_t k_warp_name_max = 63;
@@ -108,6 +108,16 @@ int parse_command_line(int argc, char** argv, AppOptions* out) {
                              o.load_save.c_str());
                 return 0;
             }
+        } else if (arg == "--scale") {
+            std::string m;
+            if (!value(&m)) return 0;
+            if (m != "nearest" && m != "linear") {
+                std::fprintf(stderr, "game: --scale wants nearest or linear, not '%s'\n", m.c_str());
+                return 0;
+            }
+            o.platform.scale_linear = m == "linear";
+        } else if (arg == "--print-paths") {
+            o.print_paths = true;
         } else if (arg == "--help" || arg == "-h") {
             std::fputs(k_usage, stdout);
             std::exit(0);
@@ -123,7 +133,9 @@ int parse_command_line(int argc, char** argv, AppOptions* out) {
         return 0;
     }
     // Everything named on the command line is relative to where the game was started; the
-    // game folder is entered only afterwards.
+    // game folder is entered only afterwards. Without --game-dir an installed program finds
+    // its folder beside itself, else the working directory is the game folder.
+    if (o.platform.game_dir.empty()) o.platform.game_dir = installed_game_folder();
     o.platform.game_dir = absolute(cwd, o.platform.game_dir);
     o.platform.replay = absolute(cwd, o.platform.replay);
     o.platform.trace = absolute(cwd, o.platform.trace);
@@ -141,6 +153,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "game: cannot enter the game folder %s: %s\n",
                      options.platform.game_dir.c_str(), std::strerror(errno));
         return 1;
+    }
+    if (!choose_write_root(&options)) return 1;
+    if (options.print_paths) {
+        print_paths(options);
+        return 0;
     }
     if (!plat::platform_init(options.platform)) return 1;
     set_warp_target(options.warp_script.c_str(), options.warp_label.c_str());

@@ -294,8 +294,10 @@ void update_quake(PlayScreen& ps) {
 void snapshot_scene_to_fade(PlayScreen& ps) {
     Surface& fade = ps.fade_surface;
     if (!fade.pixels || fade.bits != 32) return;
+    // Background, shown slots and the filter: a cover left by an earlier fade-out is no part
+    // of the scene the next change dissolves from.
     Surface still;
-    build_scene_snapshot(ps, &still);
+    build_scene_snapshot(ps, &still, false);
     if (!still.pixels || still.bits != 32) return;
     fade.SetClip(nullptr);
     fade.Blit(0, 0, &still, 0, 0, still.width, still.height);

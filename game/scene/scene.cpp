@@ -647,10 +647,11 @@ void background_transition_step(PlayScreen& ps) {
         if (get_flag("LR_M14") != 0 && (ps.fade_in || ps.fade_out)) {
             ps.fading = 1;
         } else if (ps.pan_pending) {
-            // Second phase of the pan: the new scene through the moving viewport, fading in.
+            // Second phase of the pan: the new scene through the moving viewport, fading in
+            // from a counter at the transition's total steps (whatever the fade's length).
             ps.fade_in = 1;
             ps.fade_out = 0;
-            ps.fade_counter = ps.fade_length;
+            ps.fade_counter = static_cast<int16_t>(step.total_steps > INT16_MAX ? INT16_MAX : step.total_steps);
             step.current_step = 1;
             ps.background_transition = 1;
             ps.viewport_move_set = 1;
@@ -751,7 +752,7 @@ void draw_layer_step(PlayScreen& ps) {
     }
 }
 
-void build_scene_snapshot(PlayScreen& ps, Surface* out) {
+void build_scene_snapshot(PlayScreen& ps, Surface* out, bool with_cover) {
     if (out->width != 800 || out->height != 600 || out->bits != 32) {
         if (!out->Create(800, 600, 32)) return;
     }
@@ -797,5 +798,5 @@ void build_scene_snapshot(PlayScreen& ps, Surface* out) {
         }
     }
     if (ps.overlay_a) out->BlitAlpha(0, 0, &ps.filter_surface, 0, 0, 800, 600);
-    if (ps.overlay_b) out->Blit(0, 0, &ps.fade_surface, 0, 0, 800, 600);
+    if (with_cover && ps.overlay_b) out->Blit(0, 0, &ps.fade_surface, 0, 0, 800, 600);
 }

@@ -57,6 +57,7 @@ void draw_layer_step(PlayScreen& ps);
 
 // The scene without the message window, as a still for the system menu and quick saves:
 // background through its viewport, visible slots at their positions (frame 0 of unscaled
-// pictures, no scroll or quake offsets), the filter and the opaque fade overlay when on.
+// pictures, no scroll or quake offsets), the filter when on, and with with_cover the opaque
+// fade overlay when on (the still a colourless fade-out dissolves from leaves it out).
 // out is made 800 x 600, 32 bits.
-void build_scene_snapshot(PlayScreen& ps, Surface* out);
+void build_scene_snapshot(PlayScreen& ps, Surface* out, bool with_cover = true);

@@ -20,6 +20,7 @@
 #include "platform/audio/mixer.h"
 #include "platform/audio/wav_header.h"
 #include "platform/backend.h"
+#include "platform/pad.h"
 
 namespace plat::detail {
 
@@ -36,13 +37,16 @@ enum EventKind {
     EV_CAPTURE,
     EV_DUMP,
     EV_END,
+    EV_PAD_BUTTON,
+    EV_PAD_AXIS,
 };
 
 struct Event {
     uint32_t time = 0;
     uint64_t seq = 0; // file order among events of the same time
     EventKind kind = EV_END;
-    int code = 0;     // virtual key, wheel value, answer, focus
+    int code = 0;     // virtual key, wheel value, answer, focus, pad button or axis
+    int value = 0;    // pad: 1 down / 0 up, or the axis value
     int x = 0, y = 0; // move
     std::string path; // capture, dump
     // A click's press: held until the program has read the cursor since it moved (or, for
@@ -73,10 +77,13 @@ struct Headless {
 
     std::vector<Event> events; // sorted, applied from `next`
     size_t next = 0;
-    uint64_t seq = 0;          // of the last event scheduled
-    int cursor_read = 1;       // the cursor was read since the last move
+    uint64_t seq = 0;    // of the last event scheduled
+    int cursor_read = 1; // the cursor was read since the last move
 
     KeyState keys;
+    PadState pad;
+    uint32_t pad_time = 0; // when the stick last moved the pointer
+    int screenshots = 0;   // screenshots asked for, taken at the next present
     int cursor_x = 0, cursor_y = 0;
     int foreground = 1;
     int window = 0;
@@ -168,10 +175,46 @@ void request_stop() {
     post_message(msg);
 }
 
+void move_cursor(int x, int y) {
+    g.cursor_x = x;
+    g.cursor_y = y;
+    g.cursor_read = 0;
+    Message msg;
+    msg.type = MSG_MOUSEMOVE;
+    post_message(msg);
+}
+
+// The left stick drifts the pointer over the picture by virtual time.
+void pad_pointer(uint32_t now) {
+    const uint32_t elapsed = now - g.pad_time;
+    g.pad_time = now;
+    int dx = 0, dy = 0;
+    pad_pointer_step(g.pad, elapsed, &dx, &dy);
+    if (!dx && !dy) return;
+    move_cursor(std::clamp(g.cursor_x + dx, 0, SCREEN_W - 1),
+                std::clamp(g.cursor_y + dy, 0, SCREEN_H - 1));
+}
+
 void apply(const Event& e) {
     Message msg;
     switch (e.kind) {
+    case EV_PAD_BUTTON: {
+        const PadEffects fx = pad_button(g.pad, g.keys, e.code, e.value != 0);
+        if (fx.point_inside && !pointer_on_picture(g.cursor_x, g.cursor_y))
+            move_cursor(SCREEN_W / 2, SCREEN_H / 2);
+        if (fx.screenshot) ++g.screenshots;
+        break;
+    }
+    case EV_PAD_AXIS:
+        pad_pointer(g.now);
+        pad_axis(g.pad, g.keys, e.code, e.value);
+        break;
     case EV_KEY_DOWN:
+        if (e.code == VK_F12) {
+            // The screenshot key belongs to the platform layer, as on the desktop.
+            ++g.screenshots;
+            break;
+        }
         if (e.after_cursor_read) {
             Event release = e;
             release.kind = EV_KEY_UP;
@@ -193,17 +236,14 @@ void apply(const Event& e) {
         post_message(msg);
         break;
     case EV_KEY_UP:
+        if (e.code == VK_F12) break;
         g.keys.release(e.code);
         msg.type = (e.code == VK_LBUTTON || e.code == VK_RBUTTON) ? MSG_BUTTONUP : MSG_KEYUP;
         msg.wparam = static_cast<uint32_t>(e.code);
         post_message(msg);
         break;
     case EV_MOVE:
-        g.cursor_x = e.x;
-        g.cursor_y = e.y;
-        g.cursor_read = 0;
-        msg.type = MSG_MOUSEMOVE;
-        post_message(msg);
+        move_cursor(e.x, e.y);
         break;
     case EV_WHEEL:
         msg.type = MSG_MOUSEWHEEL;
@@ -255,6 +295,7 @@ void advance(uint32_t ms) {
         const Event e = g.events[g.next++];
         apply(e);
     }
+    pad_pointer(g.now);
     if (g.max_ms && g.now > g.max_ms && !g.stopping) {
         g.max_hit = 1;
         request_stop();
@@ -354,7 +395,7 @@ bool parse_line(Parser& p, const std::string& raw) {
             Event press = e;
             press.kind = EV_KEY_DOWN;
             press.code = b;
-            press.after_cursor_read = true;  // schedules its own release
+            press.after_cursor_read = true; // schedules its own release
             add(press);
         }
     } else if (action == "press" || action == "release") {
@@ -370,6 +411,25 @@ bool parse_line(Parser& p, const std::string& raw) {
         if (!parse_int(args[0], -32768, 65535, &v)) return p.fail("bad wheel value");
         e.kind = EV_WHEEL;
         e.code = static_cast<int>(v & 0xFFFF);
+        add(e);
+    } else if (action == "pad") {
+        if (!want(2, 2)) return false;
+        const int b = pad_button_by_name(args[0]);
+        if (b < 0) return p.fail("unknown pad button '" + args[0] + "'");
+        if (args[1] != "down" && args[1] != "up") return p.fail("pad state must be down or up");
+        e.kind = EV_PAD_BUTTON;
+        e.code = b;
+        e.value = args[1] == "down";
+        add(e);
+    } else if (action == "pad-axis") {
+        if (!want(2, 2)) return false;
+        const int a = pad_axis_by_name(args[0]);
+        if (a < 0) return p.fail("unknown pad axis '" + args[0] + "'");
+        long v = 0;
+        if (!parse_int(args[1], -32768, 32767, &v)) return p.fail("bad axis value");
+        e.kind = EV_PAD_AXIS;
+        e.code = a;
+        e.value = static_cast<int>(v);
         add(e);
     } else if (action == "close" || action == "end") {
         if (!want(0, 0)) return false;
@@ -556,6 +616,8 @@ void h_present(const PresentRect*, int, int, int) {
     for (const std::string& c : g.captures)
         write_back_buffer_png(c);
     g.captures.clear();
+    for (; g.screenshots > 0; --g.screenshots)
+        save_screenshot(back_buffer());
 }
 
 int h_message_box(const std::string&, const std::string&, unsigned flags) {

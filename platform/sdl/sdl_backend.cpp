@@ -5,15 +5,24 @@
 // The window keeps its own copy of what was last presented (`image`), so that a resize,
 // an exposure or a switch between windowed and full screen can be redrawn without the
 // game, exactly as the system would repaint a window from its own buffer.
+//
+// Game controllers (hot-plugged) feed the same key state through platform/pad; F12 and the
+// pad's right stick save what the window shows as a screenshot. The framed window opens at
+// the largest whole multiple of the picture that fits the desktop, or where the player
+// left it last time (the window settings file).
 #include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 #include "platform/audio/mixer.h"
 #include "platform/backend.h"
+#include "platform/desktop.h"
+#include "platform/pad.h"
 #include "platform/sdl/viewport.h"
 
 namespace plat::detail {
@@ -34,6 +43,10 @@ struct Sdl {
     int stopping = 0;
     SDL_AudioDeviceID audio = 0;
     KeyState keys;
+    PadState pad;
+    uint32_t pad_time = 0;
+    std::string window_settings;
+    bool scale_linear = true;
     uint8_t image[SCREEN_W * SCREEN_H * 4] = {};
 };
 
@@ -45,9 +58,11 @@ void render() {
     if (SDL_GetRendererOutputSize(s->renderer, &ow, &oh) != 0 || ow <= 0 || oh <= 0) return;
     const Viewport v = picture_viewport(ow, oh);
     const SDL_Rect dst{v.x, v.y, v.w, v.h};
-    // Sharp pixels at whole multiples, smoothed at any other scale.
+    // Sharp pixels at whole multiples; at any other scale (full screen on most desktops)
+    // smoothed, or kept sharp when the player asked for --scale nearest.
     const bool whole = std::fabs(v.scale - std::round(v.scale)) < 1e-9;
-    SDL_SetTextureScaleMode(s->texture, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    SDL_SetTextureScaleMode(s->texture,
+                            whole || !s->scale_linear ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     SDL_SetRenderDrawColor(s->renderer, 0, 0, 0, 255);
     SDL_RenderClear(s->renderer);
     SDL_RenderCopy(s->renderer, s->texture, nullptr, &dst);
@@ -122,6 +137,8 @@ int vk_of_key(const SDL_Keysym& k) {
         return VK_F4;
     case SDL_SCANCODE_F5:
         return VK_F5;
+    case SDL_SCANCODE_F12:
+        return VK_F12;
     case SDL_SCANCODE_KP_PLUS:
         return VK_ADD;
     case SDL_SCANCODE_KP_MINUS:
@@ -144,8 +161,101 @@ void post(uint32_t type, uint32_t wparam) {
     post_message(msg);
 }
 
+// The window's place, kept for the next run (framed windows only: full screen has none).
+void save_window_place() {
+    if (!s->window || s->style != STYLE_FRAMED || s->window_settings.empty()) return;
+    if (SDL_GetWindowFlags(s->window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) return;
+    WindowPlace p;
+    SDL_GetWindowPosition(s->window, &p.x, &p.y);
+    SDL_GetWindowSize(s->window, &p.w, &p.h);
+    const std::string text = format_window_place(p);
+    const std::string tmp = s->window_settings + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out << text;
+        if (!out.flush()) {
+            std::remove(tmp.c_str());
+            return;
+        }
+    }
+    if (std::rename(tmp.c_str(), s->window_settings.c_str()) != 0) std::remove(tmp.c_str());
+}
+
+WindowPlace load_window_place() {
+    if (s->window_settings.empty()) return {};
+    std::ifstream in(s->window_settings, std::ios::binary);
+    if (!in) return {};
+    std::ostringstream text;
+    text << in.rdbuf();
+    WindowPlace p = parse_window_place(text.str());
+    if (!p.valid) return {};
+    // A place on a display that is no longer there is forgotten.
+    const SDL_Point corner{p.x + p.w / 2, p.y + 16};
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect b;
+        if (SDL_GetDisplayUsableBounds(i, &b) == 0 && SDL_PointInRect(&corner, &b)) return p;
+    }
+    return {};
+}
+
+void take_screenshot() {
+    save_screenshot(s->image);
+}
+
+// A pad's click must land on the picture: a pointer off it moves to its centre.
+void centre_pointer_if_off_picture() {
+    if (!s->window || !s->foreground) return;
+    int mx = 0, my = 0, ww = 0, wh = 0, px = 0, py = 0;
+    SDL_GetMouseState(&mx, &my);
+    SDL_GetWindowSize(s->window, &ww, &wh);
+    const Viewport v = picture_viewport(ww, wh);
+    window_to_picture(v, mx, my, &px, &py);
+    if (pointer_on_picture(px, py) && (SDL_GetMouseFocus() == s->window)) return;
+    SDL_WarpMouseInWindow(s->window, v.x + v.w / 2, v.y + v.h / 2);
+}
+
+// Moves the real pointer by the left stick's drift, in picture pixels.
+void pad_move_pointer() {
+    const uint32_t now = SDL_GetTicks();
+    const uint32_t elapsed = now - s->pad_time;
+    s->pad_time = now;
+    int dx = 0, dy = 0;
+    pad_pointer_step(s->pad, elapsed, &dx, &dy);
+    if ((!dx && !dy) || !s->window || !s->foreground) return;
+    int mx = 0, my = 0, ww = 0, wh = 0, px = 0, py = 0;
+    SDL_GetMouseState(&mx, &my);
+    SDL_GetWindowSize(s->window, &ww, &wh);
+    const Viewport v = picture_viewport(ww, wh);
+    window_to_picture(v, mx, my, &px, &py);
+    px = std::clamp(px + dx, 0, SCREEN_W - 1);
+    py = std::clamp(py + dy, 0, SCREEN_H - 1);
+    SDL_WarpMouseInWindow(s->window, v.x + static_cast<int>((px + 0.5) * v.scale),
+                          v.y + static_cast<int>((py + 0.5) * v.scale));
+}
+
 void handle(const SDL_Event& ev) {
     switch (ev.type) {
+    case SDL_CONTROLLERDEVICEADDED:
+        SDL_GameControllerOpen(ev.cdevice.which);
+        break;
+    case SDL_CONTROLLERDEVICEREMOVED: {
+        SDL_GameController* c = SDL_GameControllerFromInstanceID(ev.cdevice.which);
+        if (c) SDL_GameControllerClose(c);
+        pad_release_all(s->pad, s->keys);
+        break;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+        const PadEffects fx =
+            pad_button(s->pad, s->keys, ev.cbutton.button, ev.type == SDL_CONTROLLERBUTTONDOWN);
+        if (fx.point_inside) centre_pointer_if_off_picture();
+        if (fx.screenshot) take_screenshot();
+        break;
+    }
+    case SDL_CONTROLLERAXISMOTION:
+        pad_move_pointer();
+        pad_axis(s->pad, s->keys, ev.caxis.axis, ev.caxis.value);
+        break;
     case SDL_QUIT:
         // A termination signal (the window's own close box arrives as a window event).
         if (!s->stopping) {
@@ -186,6 +296,11 @@ void handle(const SDL_Event& ev) {
     case SDL_KEYDOWN: {
         const int vk = vk_of_key(ev.key.keysym);
         if (vk < 0) break;
+        if (vk == VK_F12) {
+            // The screenshot key never reaches the game.
+            if (!ev.key.repeat) take_screenshot();
+            break;
+        }
         if (vk == VK_RETURN && (ev.key.keysym.mod & KMOD_ALT)) {
             // Alt+Return is a system key: it reaches the window procedure only, so no
             // screen takes its Return for a choice.
@@ -198,7 +313,7 @@ void handle(const SDL_Event& ev) {
     }
     case SDL_KEYUP: {
         const int vk = vk_of_key(ev.key.keysym);
-        if (vk < 0) break;
+        if (vk < 0 || vk == VK_F12) break;
         s->keys.release(vk);
         post(MSG_KEYUP, static_cast<uint32_t>(vk));
         break;
@@ -236,6 +351,7 @@ void handle(const SDL_Event& ev) {
 }
 
 void destroy_window_objects() {
+    save_window_place();
     if (s->texture) SDL_DestroyTexture(s->texture);
     if (s->renderer) SDL_DestroyRenderer(s->renderer);
     if (s->window) SDL_DestroyWindow(s->window);
@@ -248,8 +364,10 @@ void destroy_window_objects() {
 // ---------------------------------------------------------------------------------------
 // The table
 
-int d_init(const Options&) {
+int d_init(const Options& options) {
     s = new Sdl;
+    s->window_settings = options.window_settings;
+    s->scale_linear = options.scale_linear;
     // The game decides about closing itself (the close prompt), and keeps the screen saver
     // off while it runs.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
@@ -263,6 +381,10 @@ int d_init(const Options&) {
     }
     s->video = 1;
     SDL_DisableScreenSaver();
+    // Without controllers the game runs as before; those plugged in now or later arrive
+    // as device events.
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    s->pad_time = SDL_GetTicks();
     return 1;
 }
 
@@ -286,6 +408,7 @@ void d_pump() {
     SDL_Event ev;
     while (SDL_PollEvent(&ev))
         handle(ev);
+    pad_move_pointer();
 }
 
 void d_sleep(uint32_t ms) {
@@ -330,10 +453,23 @@ void d_show_cursor(int show) {
 int d_window_create(const std::string& caption, int, int, int, int, int style) {
     destroy_window_objects();
     s->style = style == STYLE_POPUP ? STYLE_POPUP : STYLE_FRAMED;
-    Uint32 flags = SDL_WINDOW_RESIZABLE;
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, w = SCREEN_W, h = SCREEN_H;
-    if (s->style == STYLE_POPUP) {
-        flags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+    if (s->style == STYLE_FRAMED) {
+        const WindowPlace saved = load_window_place();
+        SDL_Rect usable;
+        if (saved.valid) {
+            x = saved.x;
+            y = saved.y;
+            w = saved.w;
+            h = saved.h;
+        } else if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+            const int n = window_multiple(usable.w, usable.h);
+            w = SCREEN_W * n;
+            h = SCREEN_H * n;
+        }
+    } else {
+        flags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALLOW_HIGHDPI;
         // The popup is made at the desktop's size from the start: without a window
         // manager to enlarge it, a full-screen window keeps the size it was made with.
         SDL_Rect bounds;

@@ -3,7 +3,7 @@
 # the prologue into VAMERE's first chapter; there, staying at the window goes on into the
 # next chapter, and going out into the snow is the bad ending "白色的睡眠" with its
 # bookkeeping and credits. A second-night ending runs its bookkeeping once, and DORMEK's
-# first chapter plays to its end too.
+# first chapter plays on into the second.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib/copy_game.sh"
 : "${ORV_BUILD:?the build folder}"
@@ -83,7 +83,10 @@ order=$(grep -E " request (0|26)\b| line data\\\\End_txt.txt " "$tmp/alone/trace
     awk '{print ($2 == "request") ? "R" $3 : "C"}' | uniq | tr -d '\n')
 [ "$order" = "R0CR26" ] || fail "alone: ending start, credits and ending end ran as '$order'"
 
-play dormek DO1_01 218
+# DORMEK's first chapter: the one-time notice, then on to the second chapter.
+play dormek DO1_01 218 240000
 ran dormek DO1_01 "RSET,SF_DORMEK_SYSMES,1"
 ran dormek DO1_01 "BG_DSP,BG_B04A1"
+ran dormek DO1_01 "EXT_GOTO,DO1_02"
+ran dormek DO1_02 "TITLE_SET,TITLE_DO1_02"
 echo "art_scenes: ok"

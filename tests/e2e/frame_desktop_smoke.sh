@@ -2,7 +2,9 @@
 # The desktop backend under a virtual X display: the window shows the title picture, then
 # (with --warp) a story scene, and a termination request ends the game normally each time.
 # A third run switches to full screen and back, through the option menu and through
-# Alt+Return, reading the window's size back each time.
+# Alt+Return, reading the window's size back each time; in the story scene F12 writes a
+# screenshot equal to what the window shows. On a larger screen of its own the window opens
+# at twice the picture's size, and it opens again where and as large as it was left.
 # Skipped (77) without xvfb-run or without the built game folder.
 set -u
 fail() { echo "frame_desktop_smoke: $*" >&2; exit 1; }
@@ -18,11 +20,14 @@ trap 'rm -rf "$tmp"' EXIT
 # picture would stop the run in a modal box.
 game_dir="$ORV_BUILD/game"
 [ -f "$game_dir/MACRO/big5.apkg" ] || { echo "frame_desktop_smoke: $game_dir not built, skipped"; exit 77; }
+# The runs write (the system data, the log, the music scratch copy, the window's place): in a
+# copy of their own, never in the build's game folder that other tests copy at the same time.
+source "$(dirname "${BASH_SOURCE[0]}")/lib/copy_game.sh"
+copy_game "$game_dir" "$tmp/built"
+game_dir="$tmp/built"
 
-cat > "$tmp/inside.sh" <<'S'
-set -u
-tmp=$1
 # The game's window (the newest one: a mode switch replaces it), once it is mapped.
+cat > "$tmp/window.sh" <<'S'
 window() {
   local w=""
   for _ in $(seq 1 100); do
@@ -32,6 +37,12 @@ window() {
   done
   return 1
 }
+S
+
+cat > "$tmp/inside.sh" <<'S'
+set -u
+tmp=$1
+. "$tmp/window.sh"
 # Keys go to the focused window; a key is held 80 ms, under the option menu's cooldown.
 focus() { xdotool windowfocus --sync "$(window)" 2> /dev/null || true; sleep 0.2; }
 tap() { xdotool keydown "$1"; sleep 0.08; xdotool keyup "$1"; sleep "${2:-0.4}"; }
@@ -88,6 +99,24 @@ for _ in $(seq 1 150); do
   if [ "${spread:-0}" -gt 40 ]; then scene=1; cp "$tmp/shot.png" "$ORV_BUILD/desktop_scene.png"; break; fi
 done
 [ "$scene" = 1 ] || { echo "the window never showed the story scene"; kill "$pid"; exit 1; }
+# F12: the screenshot is the picture the window shows (at 1x, pixel for pixel, but for the
+# message window's blinking mark between the key and the window's capture).
+sleep 2
+focus
+xdotool key F12
+import -window "$(window)" "$tmp/window.png" 2> /dev/null
+shot=""
+for _ in $(seq 1 20); do
+  shot=$(ls "$XDG_PICTURES_DIR"/Orvinel/Orvinel_*.png 2> /dev/null | head -1)
+  [ -n "$shot" ] && break
+  sleep 0.1
+done
+[ -n "$shot" ] || { echo "F12 wrote no screenshot"; kill "$pid"; exit 1; }
+[ "$(identify -format '%wx%h' "$shot")" = 800x600 ] || { echo "the screenshot is not 800x600"; kill "$pid"; exit 1; }
+off=$(compare -metric AE -fuzz 8% "$shot" "$tmp/window.png" null: 2>&1)
+[ "${off%% *}" -lt 4800 ] 2> /dev/null ||
+  { echo "the screenshot differs from the window in $off pixels"; kill "$pid"; exit 1; }
+cp "$shot" "$ORV_BUILD/desktop_screenshot.png"
 kill -TERM "$pid"
 wait "$pid"
 status=$?
@@ -95,7 +124,7 @@ status=$?
 
 # Display modes, in a copy of the game folder (the run writes save/sys.ini).
 mkdir -p "$tmp/game" && cp -al "$game_dir"/* "$tmp/game/"  # links; the build work folder left out
-rm -rf "$tmp/game/save"
+rm -rf "$tmp/game/save" "$tmp/game/window.ini"
 # The window may take a moment to change (a loaded machine): look for up to 8 s.
 expect_size() {
   local got
@@ -146,11 +175,56 @@ switches=$(grep -c ' screen display ' "$tmp/trace3.txt")
 [ "$switches" = 4 ] || { echo "$switches display switches traced, expected 4"; exit 1; }
 exit 0
 S
+
+# The window's size and place on a screen of 1700 x 1300: twice the picture; moved and
+# resized by hand, the next run opens it there again (window.ini in the game folder, which
+# is the write folder of this writable copy).
+cat > "$tmp/sizes.sh" <<'S'
+set -u
+tmp=$1
+. "$tmp/window.sh"
+geometry() { xwininfo -id "$(window)" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 } /^ *Width:/ { w = $2 } /^ *Height:/ { h = $2 } END { print w "x" h "+" x "+" y }'; }
+start() {
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" SDL_AUDIODRIVER=dummy "$ORV_GAME" \
+    --game-dir "$tmp/sized" > "$tmp/game_out4.txt" 2>&1 &
+  pid=$!
+  window > /dev/null || { echo "no window"; kill "$pid"; exit 1; }
+  sleep 1
+}
+stop() {
+  kill -TERM "$pid"
+  wait "$pid" || { echo "exit status $? after SIGTERM"; exit 1; }
+}
+mkdir -p "$tmp/sized" && cp -al "$game_dir"/* "$tmp/sized/"
+rm -rf "$tmp/sized/save" "$tmp/sized/window.ini"
+start
+got=$(geometry)
+[ "${got%%+*}" = 1600x1200 ] || { echo "on 1700 x 1300 the window is $got, expected 1600x1200"; kill "$pid"; exit 1; }
+xdotool windowsize "$(window)" 1000 750
+xdotool windowmove "$(window)" 120 90
+sleep 1
+stop
+grep -q '^w=1000$' "$tmp/sized/window.ini" || { echo "window.ini: $(cat "$tmp/sized/window.ini" 2>&1)"; exit 1; }
+start
+got=$(geometry)
+[ "$got" = 1000x750+120+90 ] || { echo "the window came back as $got, expected 1000x750+120+90"; kill "$pid"; exit 1; }
+stop
+exit 0
+S
+export HOME="$tmp/home" XDG_PICTURES_DIR="$tmp/pictures"
+mkdir -p "$HOME"
 ORV_GAME="$ORV_GAME" ORV_BUILD="$ORV_BUILD" game_dir="$game_dir" timeout 180 xvfb-run -a -s "-screen 0 1024x768x24" bash "$tmp/inside.sh" "$tmp" \
   > "$tmp/inside_out.txt" 2>&1
 status=$?
 if [ "$status" -ne 0 ]; then
   cat "$tmp/inside_out.txt" "$tmp/game_out.txt" >&2 2> /dev/null
   fail "desktop run failed (status $status)"
+fi
+ORV_GAME="$ORV_GAME" game_dir="$game_dir" timeout 120 xvfb-run -a -s "-screen 0 1700x1300x24" bash "$tmp/sizes.sh" "$tmp" \
+  > "$tmp/sizes_out.txt" 2>&1
+status=$?
+if [ "$status" -ne 0 ]; then
+  cat "$tmp/sizes_out.txt" "$tmp/game_out4.txt" >&2 2> /dev/null
+  fail "window size run failed (status $status)"
 fi
 exit 0

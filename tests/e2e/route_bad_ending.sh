@@ -46,7 +46,7 @@ status=0
 trace="$tmp/trace.txt"
 
 ran() {  # SCRIPT LINE-TEXT: the trace shows that line of that script executed
-    grep -F " line MACRO\\big5\\$1.CPP " "$trace" | grep -qF "$2" || fail "$1 did not run $2"
+    grep -F " line MACRO\\big5\\$1.CPP " "$trace" | grep -qF "$2" || { grep -E " (screen|box) " "$trace" | tail -5 >&2; fail "$1 did not run $2"; }
 }
 
 [ "$(grep -c ' screen play start' "$trace")" = 1 ] || fail "the play screen did not start once"

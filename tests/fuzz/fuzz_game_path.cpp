@@ -16,8 +16,10 @@ namespace fs = std::filesystem;
 
 // A game folder with a folder, a file, a folder named by a lone Big5 lead byte, a link to
 // a file inside and a link to a folder outside.
+// The name is never destroyed: the exit handler that removes the folder runs after the
+// destructors of statics made before it was registered.
 const std::string& game_root() {
-    static const std::string root = [] {
+    static const std::string& root = *new std::string([] {
         char tmpl[] = "/tmp/orv_fuzz_path_XXXXXX";
         const char* made = mkdtemp(tmpl);
         const fs::path r = made ? made : "/tmp/orv_fuzz_path";
@@ -35,7 +37,7 @@ const std::string& game_root() {
             fs::remove_all(game_root() + "_outside", e);
         });
         return fs::canonical(r).string();
-    }();
+    }());
     return root;
 }
 

@@ -10,6 +10,6 @@ copy_game() {
         [ "$(basename "$f")" = save ] && continue
         cp -al "$f" "$2/"
     done
-    rm -f "$2/log.txt" "$2/interface/char/ka/ka09cs.mp3"
+    rm -f "$2/log.txt" "$2/window.ini" "$2/interface/char/ka/ka09cs.mp3"
     mkdir -p "$2/save"
 }

@@ -256,3 +256,87 @@ TEST_F(FileLayer, HandleLeftOpenIsReportedAtExit) {
 }
 
 }  // namespace
+
+namespace {
+
+// An installed game: the game folder is read, the player's folder takes every write and is
+// looked at first.
+class TwoRoots : public ServicesTest {
+protected:
+    void SetUp() override {
+        ServicesTest::SetUp();
+        own_ = root_.string() + "_own";
+        fs::create_directories(own_);
+        set_write_root(own_.c_str());
+    }
+    void TearDown() override {
+        set_write_root("");
+        std::error_code ec;
+        fs::remove_all(own_, ec);
+        fs::remove_all(root_.string() + "_outside", ec);
+        ServicesTest::TearDown();
+    }
+    fs::path own_;
+};
+
+TEST_F(TwoRoots, WritesGoToTheWriteRootAndReadsLookThereFirst) {
+    put_file(root_ / "Save" / "sys.ini", "shipped");
+    put_file(root_ / "FONT" / "a.idx1", "font");
+    EXPECT_EQ(write_root(), own_.string());
+
+    // Until the player's copy exists the game folder's file is read.
+    FileHandle f;
+    ASSERT_EQ(f.OpenRO("save\\SYS.INI"), 1);
+    EXPECT_EQ(read_all(&f), "shipped");
+    f.Close();
+    ASSERT_EQ(write_file_atomic("save\\sys.ini", "mine", 4), 1);
+    EXPECT_EQ(bytes_of(own_ / "save" / "sys.ini"), "mine");
+    EXPECT_EQ(bytes_of(root_ / "Save" / "sys.ini"), "shipped");
+    ASSERT_EQ(f.OpenRO("save\\sys.ini"), 1);
+    EXPECT_EQ(read_all(&f), "mine");
+    f.Close();
+
+    // New, copies, the folders they need and the log all land in the write root.
+    ASSERT_EQ(f.New("FONT\\a.ch1"), 1);
+    f.Write("c", 1);
+    f.Close();
+    EXPECT_EQ(copy_file("FONT\\a.idx1", "interface\\char\\ka\\scratch.mp3"), 1);
+    write_log("a line %d", 7);
+    EXPECT_EQ(bytes_of(own_ / "FONT" / "a.ch1"), "c");
+    EXPECT_EQ(bytes_of(own_ / "interface" / "char" / "ka" / "scratch.mp3"), "font");
+    EXPECT_EQ(bytes_of(own_ / "log.txt"), "a line 7\n");
+    EXPECT_FALSE(fs::exists(root_ / "log.txt"));
+    EXPECT_FALSE(fs::exists(root_ / "FONT" / "a.ch1"));
+    EXPECT_EQ(file_exists("font\\A.CH1"), 1);
+    EXPECT_EQ(file_exists("font\\a.idx1"), 1);
+
+    // Deleting and sweeping only touch what the game wrote itself.
+    put_file(own_ / "save" / "1.qsv.tmp", "torn");
+    put_file(root_ / "Save" / "2.qsv.tmp", "shipped");
+    EXPECT_EQ(remove_atomic_leftovers("save"), 1);
+    EXPECT_TRUE(fs::exists(root_ / "Save" / "2.qsv.tmp"));
+    EXPECT_EQ(delete_file("FONT\\a.idx1"), 0);
+    EXPECT_TRUE(fs::exists(root_ / "FONT" / "a.idx1"));
+    EXPECT_EQ(delete_file("save\\sys.ini"), 1);
+    ASSERT_EQ(f.OpenRO("save\\sys.ini"), 1);  // the game folder's again
+    EXPECT_EQ(read_all(&f), "shipped");
+    f.Close();
+}
+
+TEST_F(TwoRoots, TheWriteRootIsConfinedLikeTheGameFolder) {
+    const fs::path outside = root_.string() + "_outside";
+    put_file(outside / "secret.txt", "secret");
+    fs::create_directory_symlink(outside, own_ / "escape");
+    fs::create_symlink(outside / "secret.txt", own_ / "link.txt");
+    for (const char* path : {"..\\x.txt", "escape\\secret.txt", "escape\\new.txt", "link.txt"}) {
+        FileHandle f;
+        EXPECT_EQ(f.OpenRO(path), 0) << path;
+        EXPECT_EQ(f.New(path), 0) << path;
+        EXPECT_EQ(write_file_atomic(path, "x", 1), 0) << path;
+        EXPECT_EQ(delete_file(path), 0) << path;
+    }
+    EXPECT_EQ(bytes_of(outside / "secret.txt"), "secret");
+    EXPECT_FALSE(fs::exists(outside / "new.txt"));
+}
+
+}  // namespace

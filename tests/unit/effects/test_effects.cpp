@@ -142,6 +142,16 @@ TEST_F(Effects, ColourlessFadeOutTakesAStillOfTheScene) {
     while (ps.fade_out)
         scene_frame();
     EXPECT_EQ(pixel(5, 5), 0xFF336699u);
+
+    // After a fade-out to black the black cover is on; the next still is still of the scene
+    // under it, not of the cover.
+    exec("FADE_OUT 30 FADE_BLACK");
+    while (ps.fade_out)
+        scene_frame();
+    ASSERT_TRUE(ps.overlay_b);
+    ps.scene_surface.FillRect(0, 0, 800, 600, 0x00669933);
+    exec("FADE_OUT 30");
+    EXPECT_EQ(pixel_of(ps.fade_surface, 123, 456), 0xFF669933u);
 }
 
 TEST_F(Effects, FilterIsDrawnWithItsOwnAlpha) {

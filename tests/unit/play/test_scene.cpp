@@ -214,6 +214,18 @@ TEST_F(SceneTest, PanWaitsForTheWindowThenRunsTwoPhases) {
     }
     EXPECT_EQ(s.view_x, 800);
     EXPECT_EQ(ps.stepping, 1);
+
+    // A pan with no length keeps the fade's length, and its second phase still counts from
+    // the transition's total steps.
+    ps.fade_length = 30;
+    line("BG_DSP_PAN_R,BG_WIDE");
+    EXPECT_EQ(s.total_steps, 1);
+    EXPECT_EQ(ps.fade_length, 30);
+    start_pan_change(ps);
+    for (frames = 0; ps.pan_pending && frames < 50; ++frames)
+        background_transition_step(ps);
+    EXPECT_EQ(ps.fade_in, 1);
+    EXPECT_EQ(ps.fade_counter, 1);
 }
 
 TEST_F(SceneTest, ScaledTargetsAndEventPictures) {

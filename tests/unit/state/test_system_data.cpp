@@ -180,15 +180,12 @@ TEST_F(SystemData, AFailedWriteKeepsTheOldFile) {
     load_system_data();
     std::string old = read_host_file(path);
     // A folder where the file should be: the write cannot replace it. The failure goes to
-    // the log in the working directory, so work in the scratch folder.
-    std::string cwd = std::filesystem::current_path();
-    std::filesystem::current_path(root);
+    // the log, which lies where the game writes (the game folder here).
     set_file_root((root + "/blocked").c_str());
     write_host_file(root + "/blocked/save/sys.ini/keep", "x");
     EXPECT_EQ(save_system_data(), 0);
     EXPECT_EQ(read_host_file(root + "/blocked/save/sys.ini/keep"), "x");
-    EXPECT_NE(read_host_file(root + "/log.txt").find("cannot write"), std::string::npos);
-    std::filesystem::current_path(cwd);
+    EXPECT_NE(read_host_file(root + "/blocked/log.txt").find("cannot write"), std::string::npos);
     set_file_root(root.c_str());
     EXPECT_EQ(read_host_file(path), old);
 }

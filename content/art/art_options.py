@@ -30,6 +30,21 @@ TITLES = [('SAVE', '儲存進度'), ('LOAD', '讀取進度'), ('OPTION', '系統
           ('QUICK LOAD', '快速讀取'), ('SHORTCUT', '捷徑選單'), ('MESSAGE LOG', '訊息記錄'),
           ('TIPS', 'ＴＩＰＳ辭典')]
 TITLE_W, TITLE_H = 520, 58
+# The screens draw a title at (40, 20) or (75, 10) with a box from y 60 or 65 on, and the
+# slot menus their clock from x 430: everything stands in the top 44 rows, and the longest
+# title a slot menu shows (QUICK LOAD) ends before the clock. The Chinese name follows the
+# capitals at once; their width comes from the advances of the bold serif's capitals (in
+# em), so the two never run into each other.
+TITLE_SIZE, TITLE_SPACING, TITLE_CJK_SIZE = 32, 2, 17
+CAPITAL_ADVANCE = {
+    'A': 0.776, 'B': 0.845, 'C': 0.796, 'D': 0.867, 'E': 0.762, 'F': 0.71, 'G': 0.854,
+    'H': 0.945, 'I': 0.468, 'J': 0.473, 'K': 0.869, 'L': 0.703, 'M': 1.107, 'N': 0.914,
+    'O': 0.871, 'P': 0.752, 'Q': 0.871, 'R': 0.831, 'S': 0.722, 'T': 0.744, 'U': 0.872,
+    'V': 0.776, 'W': 1.123, 'X': 0.776, 'Y': 0.714, 'Z': 0.73, ' ': 0.348}
+
+
+def title_width(latin):
+    return sum(CAPITAL_ADVANCE[c] * TITLE_SIZE + TITLE_SPACING for c in latin)
 
 
 def title(latin, cjk):
@@ -37,12 +52,17 @@ def title(latin, cjk):
     glow = s.blur(3)
     for dx, fill, extra in ((0, ICE, 'filter="%s" fill-opacity="0.7"' % glow),
                             (2, '#000000', 'fill-opacity="0.6"'), (0, SNOW, '')):
-        s.add(text(4 + dx, 40 + dx, latin, 36, fill, LATIN, 'start',
-                   extra + ' font-weight="bold" letter-spacing="4"'))
-    s.add(text(TITLE_W - 18, 42, cjk, 22, '#000000', CJK, 'end', 'fill-opacity="0.6"'))
-    s.add(text(TITLE_W - 20, 40, cjk, 22, AMBER3, CJK, 'end'))
-    s.add(line(4, 52, TITLE_W - 20, 52, AMBER, 1.5, 'stroke-opacity="0.8"'))
+        s.add(text(4 + dx, 34 + dx, latin, TITLE_SIZE, fill, LATIN, 'start',
+                   extra + ' font-weight="bold" letter-spacing="%d"' % TITLE_SPACING))
+    cjk_x = 4 + title_width(latin) + 8
+    s.add(text(cjk_x + 2, 36, cjk, TITLE_CJK_SIZE, '#000000', CJK, 'start', 'fill-opacity="0.6"'))
+    s.add(text(cjk_x, 34, cjk, TITLE_CJK_SIZE, AMBER3, CJK, 'start'))
+    end = cjk_x + TITLE_CJK_SIZE * len(cjk)
+    s.add(line(4, 41, end, 41, AMBER, 1.5, 'stroke-opacity="0.8"'))
     return s
+
+
+assert 75 + 4 + title_width('QUICK LOAD') + 8 + TITLE_CJK_SIZE * 4 < 430
 
 
 # ---------------------------------------------------------------------------------------

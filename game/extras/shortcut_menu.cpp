@@ -9,6 +9,7 @@
 #include "a_lib/a_input.h"
 #include "a_lib/a_screen_state.h"
 #include "game/menus/menu_draw.h"
+#include "game/menus/slot_menu.h"
 #include "game/play/bookkeeping.h"
 #include "game/state/flag_store.h"
 #include "game/state/system_data.h"
@@ -109,19 +110,9 @@ int frame(ShortcutMenu& m) {
         return 0;
     }
     bool key_done = false;
-    if (is_free()) {
-        const int keys[4][2] = {{plat::VK_DOWN, SHORTCUT_DOWN},
-                                {plat::VK_UP, SHORTCUT_UP},
-                                {plat::VK_NEXT, SHORTCUT_PAGE_DOWN},
-                                {plat::VK_PRIOR, SHORTCUT_PAGE_UP}};
-        for (const auto& key : keys) {
-            if (key_test(key[0])) {
-                shortcut_key(key[1], &m.top, &m.cursor);
-                accept(m);
-                key_done = true;
-                break;
-            }
-        }
+    if (is_free() && wrap_list_keys(SHORTCUT_COUNT, SHORTCUT_ROWS, &m.top, &m.cursor)) {
+        accept(m);
+        key_done = true;
     }
     if (!key_done && is_free() &&
         (key_test(plat::VK_RETURN) || (in.left_state == 2 && in.right_state == 0))) {
@@ -166,28 +157,10 @@ int frame(ShortcutMenu& m) {
 } // namespace
 
 void shortcut_key(int key, int* top, int* cursor) {
-    switch (key) {
-    case SHORTCUT_DOWN:
-        if (++*cursor > SHORTCUT_ROWS - 1) {
-            *cursor = SHORTCUT_ROWS - 1;
-            *top = (*top + 1) % SHORTCUT_COUNT;
-        }
-        break;
-    case SHORTCUT_UP:
-        if (--*cursor < 0) {
-            *cursor = 0;
-            *top = (*top + SHORTCUT_COUNT - 1) % SHORTCUT_COUNT;
-        }
-        break;
-    case SHORTCUT_PAGE_DOWN:
-        *top = (*top + SHORTCUT_ROWS) % SHORTCUT_COUNT;
-        break;
-    case SHORTCUT_PAGE_UP:
-        *top = (*top + SHORTCUT_COUNT - SHORTCUT_ROWS) % SHORTCUT_COUNT;
-        break;
-    default:
-        break;
-    }
+    static_assert(int(SHORTCUT_DOWN) == int(WRAP_DOWN) && int(SHORTCUT_UP) == int(WRAP_UP) &&
+                  int(SHORTCUT_PAGE_DOWN) == int(WRAP_PAGE_DOWN) &&
+                  int(SHORTCUT_PAGE_UP) == int(WRAP_PAGE_UP));
+    wrap_list_key(key, SHORTCUT_COUNT, SHORTCUT_ROWS, top, cursor);
 }
 
 int shortcut_at_row(int top, int row) {

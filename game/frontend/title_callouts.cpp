@@ -4,7 +4,7 @@
 #include "game/play/play_screen.h"
 #include "game/frontend/start_screen.h"
 #include "game/frontend/title_screen.h"
-#include "game/menus/load_menu.h"
+#include "game/menus/slot_menu.h"
 
 namespace {
 

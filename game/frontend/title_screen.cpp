@@ -11,7 +11,7 @@
 #include "a_lib/a_wingdi.h"
 #include "game/frontend/title_assets.h"
 #include "game/scene/effects.h"
-#include "game/menus/load_menu.h"
+#include "game/menus/slot_menu.h"
 #include "game/state/flag_store.h"
 #include "game/state/system_data.h"
 #include "newlib/text.h"

@@ -1,5 +1,9 @@
 #include "game/menus/menu_draw.h"
 
+#include <cstdio>
+#include <cstring>
+
+#include "game/state/content_tables.h"
 #include "newlib/graph.h"
 #include "newlib/text.h"
 
@@ -16,6 +20,25 @@ void stretch_alpha(Surface* screen, void* context) {
 }
 
 } // namespace
+
+void fullwidth_digit(int d, char out[3]) {
+    out[0] = '\xA2';
+    out[1] = static_cast<char>(0xAF + (d < 0 ? 0 : d > 9 ? 9 : d));
+    out[2] = '\0';
+}
+
+void chapter_name(int index, char* out, int size) {
+    if (size <= 0) return;
+    out[0] = '\0';
+    if (index < 0 || index >= TITLE_COUNT) return;
+    char episode[CHAPTER_TITLE_HALF + 1] = {}, subtitle[CHAPTER_TITLE_HALF + 1] = {};
+    std::memcpy(episode, chapter_titles[index], CHAPTER_TITLE_HALF);
+    std::memcpy(subtitle, chapter_titles[index] + CHAPTER_TITLE_HALF, CHAPTER_TITLE_HALF);
+    if (subtitle[0])
+        std::snprintf(out, static_cast<size_t>(size), "%s%s%s", episode, FULLWIDTH_TILDE, subtitle);
+    else
+        std::snprintf(out, static_cast<size_t>(size), "%s", episode);
+}
 
 void draw_shadowed(int x, int y, const char* text, uint32_t colour) {
     draw_string(x + 2, y + 2, current_font(), text, 0);

@@ -10,6 +10,15 @@
 // "／" in Big5: the slash between a page number and the page count.
 constexpr const char* FULLWIDTH_SLASH = "\xA1\xFE";
 
+// "～" in Big5: between a chapter's episode and its subtitle.
+constexpr const char* FULLWIDTH_TILDE = "\xA1\xE3";
+
+// The full-width digit "０" ... "９" of d (0 ... 9) as a two-byte Big5 string.
+void fullwidth_digit(int d, char out[3]);
+// The name of chapter `index` (a title index) as "episode～subtitle", or the episode alone
+// when it has no subtitle; "" for an index outside the chapter table.
+void chapter_name(int index, char* out, int size);
+
 // Text in the current font, first in black 2 pixels right and down as its shadow.
 void draw_shadowed(int x, int y, const char* text, uint32_t colour);
 // The surface stretched into (x, y, w, h), blended by its own alpha, through the clipping

@@ -541,5 +541,11 @@ int run_warp_play(const char* script, const char* label) {
     // Any value but 0 and 6: the play screen leaves only when the story or the menu asks.
     screen_selector = 3;
     run_with(true, path, label);
+    // A game loaded from the system menu is played here, as the title plays one loaded
+    // from a game it started.
+    while (screen_selector == 6 && !quit_flag()) {
+        screen_selector = 3;
+        run_with(false, nullptr, nullptr);
+    }
     return screen_selector;
 }

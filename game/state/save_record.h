@@ -174,6 +174,9 @@ constexpr int SAVED_LR_MARKER = 51;              // LR_MAX: always SAVE_RECORD_M
 constexpr int32_t SAVE_RECORD_MARKER = 104;      // nothing refuses a record without it
 constexpr int SAVED_LF_CONTINUED_SCRIPT = 14;    // LF_14: 1 after EXT_GOTO, 0 after TITLE_SET
 constexpr int SAVED_LF_PREVIOUS_LINE_COUNT = 15; // LF_15: where EXT_GOTO left the last script
+// Two registers the slot menus read from a stored record: the chapter and the route.
+constexpr int SAVED_LR_MODE = 8;     // LR_MODE: the title index of the chapter
+constexpr int SAVED_LR_CHAPTER = 42; // LR_CHAPTER: 0 the first route, else the second
 
 // The play-screen values the capture puts into the replaced words.
 struct SavedScriptLink {

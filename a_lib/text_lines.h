@@ -32,3 +32,17 @@ struct TextLineCut {
     }
     void finish() { buffer[stored] = 0; }
 };
+
+// The longest run of the first n bytes of text (at most its NUL) that ends on a character
+// boundary: n, or n - 1 when byte n - 1 leads a two-byte Big5 character. Rows, log pieces
+// and cut fields all end here, so a character is never split.
+inline int whole_characters(const char* text, int n) {
+    int i = 0;
+    while (i < n && text[i]) {
+        const int w = static_cast<unsigned char>(text[i]) >= 0x81 && text[i + 1] ? 2 : 1;
+        if (i + w > n) return i;
+        i += w;
+    }
+    return i < n ? i : n;
+}
+

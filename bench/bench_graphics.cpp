@@ -206,14 +206,14 @@ void BM_pixman_over(benchmark::State& state) {
 }
 BENCHMARK(BM_pixman_over)->Arg(0)->Arg(1);
 
-// Constant opacity: OVER through a solid mask of alpha 128.
-void BM_pixman_over_opacity(benchmark::State& state) {
+// OVER through a solid mask of the colour given, as component alpha or not.
+void pixman_over_solid(benchmark::State& state, pixman_color_t colour, bool component_alpha) {
     Buffers b((int)state.range(0));
     state.SetLabel(pattern_name((int)state.range(0)));
     pixman_image_t* src = wrap(b.src);
     pixman_image_t* dst = wrap(b.dst);
-    pixman_color_t half = {0, 0, 0, 0x8080};
-    pixman_image_t* mask = pixman_image_create_solid_fill(&half);
+    pixman_image_t* mask = pixman_image_create_solid_fill(&colour);
+    if (component_alpha) pixman_image_set_component_alpha(mask, 1);
     for (auto _ : state) {
         pixman_image_composite32(PIXMAN_OP_OVER, src, mask, dst, 0, 0, 0, 0, 0, 0, W, H);
         benchmark::ClobberMemory();
@@ -223,26 +223,17 @@ void BM_pixman_over_opacity(benchmark::State& state) {
     pixman_image_unref(dst);
     set_rate(state, (int64_t)W * H);
 }
+
+// Constant opacity: OVER through a solid mask of alpha 128.
+void BM_pixman_over_opacity(benchmark::State& state) {
+    pixman_over_solid(state, {0, 0, 0, 0x8080}, false);
+}
 BENCHMARK(BM_pixman_over_opacity)->Arg(0)->Arg(1);
 
 // The nearest pixman operation to the tint: OVER through a solid component-alpha mask of the
 // tint's colour (pixman also scales the alpha by the mask; the work per pixel is alike).
 void BM_pixman_over_tint(benchmark::State& state) {
-    Buffers b((int)state.range(0));
-    state.SetLabel(pattern_name((int)state.range(0)));
-    pixman_image_t* src = wrap(b.src);
-    pixman_image_t* dst = wrap(b.dst);
-    pixman_color_t tint = {0x9090, 0x7070, 0x7070, 0xFFFF};
-    pixman_image_t* mask = pixman_image_create_solid_fill(&tint);
-    pixman_image_set_component_alpha(mask, 1);
-    for (auto _ : state) {
-        pixman_image_composite32(PIXMAN_OP_OVER, src, mask, dst, 0, 0, 0, 0, 0, 0, W, H);
-        benchmark::ClobberMemory();
-    }
-    pixman_image_unref(mask);
-    pixman_image_unref(src);
-    pixman_image_unref(dst);
-    set_rate(state, (int64_t)W * H);
+    pixman_over_solid(state, {0x9090, 0x7070, 0x7070, 0xFFFF}, true);
 }
 BENCHMARK(BM_pixman_over_tint)->Arg(0)->Arg(1);
 

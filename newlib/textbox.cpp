@@ -180,16 +180,6 @@ int special_name_pictures(const char* text, int* shadow_picture, int* name_pictu
     return 0;
 }
 
-int whole_characters(const char* text, int n) {
-    int i = 0;
-    while (i < n && text[i]) {
-        const int w = static_cast<unsigned char>(text[i]) >= 0x81 && text[i + 1] ? 2 : 1;
-        if (i + w > n) return i;
-        i += w;
-    }
-    return i < n ? i : n;
-}
-
 RowLayout layout_rows(const char* text, int length, int start_col, int per_row) {
     RowLayout out;
     if (length < 0) length = 0;

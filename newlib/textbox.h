@@ -7,6 +7,8 @@
 // through the draw helpers, so it follows the dirty-rectangle clipping rule.
 #pragma once
 
+#include "a_lib/text_lines.h"  // whole_characters
+
 #include <cstdint>
 
 #include "newlib/graph.h"
@@ -68,9 +70,6 @@ struct RowLayout {
     int length[3] = {};
 };
 RowLayout layout_rows(const char* text, int length, int start_col, int per_row);
-// The longest run of the first n bytes of text (at most its NUL) that ends on a character
-// boundary: n, or n - 1 when byte n - 1 leads a two-byte Big5 character.
-int whole_characters(const char* text, int n);
 
 // Draws a box (with_frame) and its text; returns the next free row. align is 'c', 'r' or
 // anything else for left. fill picks the fill picture; opacity applies to the frame.

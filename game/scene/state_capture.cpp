@@ -25,35 +25,106 @@ void from_field(char* live, int size, const char* field) {
     copy_big5(live, size, field);
 }
 
+// Each embedded record's fields paired once with the live record's: the same list serves
+// the capture (ToSaved, live into saved) and the restore (ToLive, saved into live).
+struct ToSaved {
+    template <class L, class S> void operator()(const L& live, S& saved) const {
+        saved = static_cast<S>(live);
+    }
+    void text(const char* live, int, char* saved, int saved_size) const {
+        to_field(saved, saved_size, live);
+    }
+};
+struct ToLive {
+    template <class L, class S> void operator()(L& live, const S& saved) const {
+        live = static_cast<L>(saved);
+    }
+    void text(char* live, int live_size, const char* saved, int) const {
+        from_field(live, live_size, saved);
+    }
+};
+
+template <class D, class V, class S> void background_step_fields(D d, V& v, S& s) {
+    d(v.view_x, s.view_x);
+    d(v.view_y, s.view_y);
+    d(v.view_w, s.view_width);
+    d(v.view_h, s.view_height);
+    d(v.target_x, s.target_x);
+    d(v.target_y, s.target_y);
+    d(v.target_w, s.target_width);
+    d(v.target_h, s.target_height);
+    d(v.total_steps, s.total_steps);
+    d(v.current_step, s.current_step);
+}
+
+template <class D, class E, class S> void effect_fields(D d, E& slot, S& s) {
+    d(slot.kind, s.kind);
+    d(slot.level, s.level);
+    for (int i = 0; i < 5; ++i)
+        d(slot.p[i], s.p[i]);
+    d(slot.p6, s.phase_x);
+    d(slot.p7, s.phase_y);
+    d(slot.p8, s.flag);
+    d(slot.active, s.active);
+}
+
+template <class D, class Q, class S> void quake_fields(D d, Q& q, S& s) {
+    for (int i = 0; i < 3; ++i)
+        d(q.shake_slot[i], s.shake[i]);
+    d(q.shake_background, s.background_flag);
+    d(q.width, s.width);
+    d(q.velocity, s.velocity_step);
+    d(q.vertical_amplitude, s.vertical_amplitude);
+    d(q.x_offset, s.x_offset);
+    d(q.y_offset, s.y_offset);
+    d(q.position, s.position);
+    d(q.remaining, s.remaining);
+    d(q.wait, s.quake_wait);
+}
+
+template <class D, class L, class S> void message_line_fields(D d, L& line, S& s) {
+    d.text(line.name, int(sizeof line.name), s.name, SAVE_TEXT_SIZE);
+    d.text(line.display_text, int(sizeof line.display_text), s.display_text, 256);
+    d.text(line.full_text, int(sizeof line.full_text), s.full_text, 256);
+    d.text(line.speaker, int(sizeof line.speaker), s.speaker, SAVE_TEXT_SIZE);
+    d(line.row, s.row);
+    d(line.colour, s.colour);
+    d(line.alignment, s.alignment);
+    d(line.key_wait, s.key_wait);
+    d(line.new_row, s.new_row);
+}
+
+template <class D, class K, class S> void keyword_spot_fields(D d, K& spot, S& s) {
+    d.text(spot.text, int(sizeof spot.text), s.text, 32);
+    d(spot.column, s.column);
+    d(spot.colour, s.colour);
+    d(spot.tip_number, s.tip);
+    d(spot.row, s.row);
+    d(spot.alignment, s.alignment);
+}
+
 SavedBackgroundStep saved_background_step(const BackgroundView& v) {
     SavedBackgroundStep s{};
     s.kind = BACKGROUND_STEP_KIND;
-    s.view_x = v.view_x;
-    s.view_y = v.view_y;
-    s.view_width = v.view_w;
-    s.view_height = v.view_h;
-    s.target_x = v.target_x;
-    s.target_y = v.target_y;
-    s.target_width = v.target_w;
-    s.target_height = v.target_h;
-    s.total_steps = v.total_steps;
-    s.current_step = v.current_step;
+    background_step_fields(ToSaved{}, v, s);
     return s;
 }
-
 BackgroundView live_background_step(const SavedBackgroundStep& s) {
     BackgroundView v;
-    v.view_x = s.view_x;
-    v.view_y = s.view_y;
-    v.view_w = s.view_width;
-    v.view_h = s.view_height;
-    v.target_x = s.target_x;
-    v.target_y = s.target_y;
-    v.target_w = s.target_width;
-    v.target_h = s.target_height;
-    v.total_steps = s.total_steps;
-    v.current_step = s.current_step;
+    background_step_fields(ToLive{}, v, s);
     return v;
+}
+
+MessageLine live_message_line(const SavedMessageLine& s) {
+    MessageLine line;
+    message_line_fields(ToLive{}, line, s);
+    return line;
+}
+
+KeywordSpot live_keyword_spot(const SavedKeywordSpot& s) {
+    KeywordSpot spot;
+    keyword_spot_fields(ToLive{}, spot, s);
+    return spot;
 }
 
 SavedClock saved_clock(const PlayScreen& ps) {
@@ -63,31 +134,6 @@ SavedClock saved_clock(const PlayScreen& ps) {
     c.counter = ps.clock_counter;
     c.on = ps.clock_on;
     return c;
-}
-
-MessageLine live_message_line(const SavedMessageLine& s) {
-    MessageLine line;
-    from_field(line.name, sizeof(line.name), s.name);
-    from_field(line.display_text, sizeof(line.display_text), s.display_text);
-    from_field(line.full_text, sizeof(line.full_text), s.full_text);
-    from_field(line.speaker, sizeof(line.speaker), s.speaker);
-    line.row = s.row;
-    line.colour = s.colour;
-    line.alignment = static_cast<char>(s.alignment);
-    line.key_wait = s.key_wait;
-    line.new_row = s.new_row;
-    return line;
-}
-
-KeywordSpot live_keyword_spot(const SavedKeywordSpot& s) {
-    KeywordSpot spot;
-    from_field(spot.text, sizeof(spot.text), s.text);
-    spot.column = s.column;
-    spot.colour = s.colour;
-    spot.tip_number = s.tip;
-    spot.row = s.row;
-    spot.alignment = static_cast<char>(s.alignment);
-    return spot;
 }
 
 // The snowstorm's speed factor for the level its command gave the slot.
@@ -182,6 +228,44 @@ void restore_layers(PlayScreen& ps, const SaveRecord& r) {
 
 } // namespace
 
+// The effect slot's spare word is stored as two bytes, low first.
+SavedEffect saved_effect(const EffectSlot& slot) {
+    SavedEffect s{};
+    effect_fields(ToSaved{}, slot, s);
+    const uint16_t spare = static_cast<uint16_t>(slot.spare);
+    s.reserved[0] = static_cast<uint8_t>(spare & 0xFF);
+    s.reserved[1] = static_cast<uint8_t>(spare >> 8);
+    return s;
+}
+EffectSlot live_effect(const SavedEffect& s) {
+    EffectSlot slot;
+    effect_fields(ToLive{}, slot, s);
+    slot.spare = static_cast<int16_t>(s.reserved[0] | s.reserved[1] << 8);
+    return slot;
+}
+
+SavedQuake saved_quake(const QuakeState& q) {
+    SavedQuake s{};
+    quake_fields(ToSaved{}, q, s);
+    return s;
+}
+QuakeState live_quake(const SavedQuake& s) {
+    QuakeState q;
+    quake_fields(ToLive{}, q, s);
+    return q;
+}
+
+SavedMessageLine saved_message_line(const MessageLine& line) {
+    SavedMessageLine s{};
+    message_line_fields(ToSaved{}, line, s);
+    return s;
+}
+SavedKeywordSpot saved_keyword_spot(const KeywordSpot& spot) {
+    SavedKeywordSpot s{};
+    keyword_spot_fields(ToSaved{}, spot, s);
+    return s;
+}
+
 // ---------------------------------------------------------------------------------------
 // Conversions
 
@@ -203,93 +287,6 @@ SavedLayer saved_layer(const SceneLayer& layer) {
     s.move_done = layer.move_done;
     s.blink_timer = static_cast<int32_t>(layer.blink_timer);
     to_field(s.name, SAVE_TEXT_SIZE, layer.name);
-    return s;
-}
-
-SavedEffect saved_effect(const EffectSlot& slot) {
-    SavedEffect s{};
-    s.kind = slot.kind;
-    s.level = slot.level;
-    const uint16_t spare = static_cast<uint16_t>(slot.spare);
-    s.reserved[0] = static_cast<uint8_t>(spare & 0xFF);
-    s.reserved[1] = static_cast<uint8_t>(spare >> 8);
-    for (int i = 0; i < 5; ++i)
-        s.p[i] = slot.p[i];
-    s.phase_x = slot.p6;
-    s.phase_y = slot.p7;
-    s.flag = slot.p8;
-    s.active = slot.active;
-    return s;
-}
-
-EffectSlot live_effect(const SavedEffect& s) {
-    EffectSlot slot;
-    slot.kind = s.kind;
-    slot.level = s.level;
-    slot.spare = static_cast<int16_t>(s.reserved[0] | s.reserved[1] << 8);
-    for (int i = 0; i < 5; ++i)
-        slot.p[i] = s.p[i];
-    slot.p6 = s.phase_x;
-    slot.p7 = s.phase_y;
-    slot.p8 = s.flag;
-    slot.active = s.active;
-    return slot;
-}
-
-SavedQuake saved_quake(const QuakeState& q) {
-    SavedQuake s{};
-    for (int i = 0; i < 3; ++i)
-        s.shake[i] = q.shake_slot[i];
-    s.background_flag = q.shake_background;
-    s.width = q.width;
-    s.velocity_step = q.velocity;
-    s.vertical_amplitude = q.vertical_amplitude;
-    s.x_offset = q.x_offset;
-    s.y_offset = q.y_offset;
-    s.position = q.position;
-    s.remaining = q.remaining;
-    s.quake_wait = q.wait;
-    return s;
-}
-
-QuakeState live_quake(const SavedQuake& s) {
-    QuakeState q;
-    for (int i = 0; i < 3; ++i)
-        q.shake_slot[i] = s.shake[i];
-    q.shake_background = s.background_flag;
-    q.width = s.width;
-    q.velocity = s.velocity_step;
-    q.vertical_amplitude = s.vertical_amplitude;
-    q.x_offset = s.x_offset;
-    q.y_offset = s.y_offset;
-    q.position = s.position;
-    q.remaining = s.remaining;
-    q.wait = s.quake_wait;
-    return q;
-}
-
-SavedMessageLine saved_message_line(const MessageLine& line) {
-    SavedMessageLine s{};
-    to_field(s.name, SAVE_TEXT_SIZE, line.name);
-    to_field(s.display_text, 256, line.display_text);
-    to_field(s.full_text, 256, line.full_text);
-    to_field(s.speaker, SAVE_TEXT_SIZE, line.speaker);
-    s.row = line.row;
-    s.colour = line.colour;
-    s.alignment = static_cast<uint8_t>(line.alignment);
-    s.key_wait = line.key_wait;
-    s.new_row = line.new_row;
-    return s;
-}
-
-SavedKeywordSpot saved_keyword_spot(const KeywordSpot& spot) {
-    SavedKeywordSpot s{};
-    to_field(s.text, 32, spot.text);
-    s.column = spot.column;
-    s.colour = spot.colour;
-    s.tip = spot.tip_number;
-    s.row = spot.row;
-    s.alignment = static_cast<uint8_t>(spot.alignment);
     return s;
 }
 

@@ -1,6 +1,8 @@
 // Cutting script lines into tokens, and the text rules that go with them.
 #include "game/script/script_line.h"
 
+#include "a_lib/text_lines.h"
+
 #include <climits>
 #include <cstring>
 
@@ -12,14 +14,7 @@ bool is_delimiter(unsigned char c) {
 
 // Bytes of text that fit into n bytes without ending inside a Big5 character.
 int big5_fit(const char* text, int length, int n) {
-    if (length <= n) return length;
-    int i = 0;
-    while (i < n) {
-        int step = (static_cast<unsigned char>(text[i]) >= 0x81 && i + 1 < length) ? 2 : 1;
-        if (i + step > n) break;
-        i += step;
-    }
-    return i;
+    return length <= n ? length : whole_characters(text, n);
 }
 
 // Removes every space, ends the token before "//", and keeps at most CLEAN_TOKEN_MAX bytes.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The story author's warp: `game --warp PR_01` on the built game folder, a click once a
-# second, reads the prologue to its end. Every message line of the three prologue scripts
+# second (at the second row of a choice, which every choice of the prologue has), reads the
+# prologue to its end. Every message line of the three prologue scripts
 # is shown (those of a choice branch: the taken branch's), each script goes on into the
 # next, and the prologue ends by entering the first chapter. Captures along the way show
 # the message window over the scene.
@@ -19,7 +20,7 @@ rm -rf "$tmp/game/save"
 mkdir -p "$tmp/out"
 
 {
-    for ((t = 1000; t <= 240000; t += 1000)); do echo "$t click 400 300"; done
+    for ((t = 1000; t <= 240000; t += 1000)); do echo "$t click 400 255"; done
     echo "20000 capture early.png"
     echo "60000 capture middle.png"
     echo "241000 end"

@@ -602,7 +602,7 @@ struct ArtLayer {
     std::string set;
     int index = 0;
     int x = 0, y = 0;
-    std::string svg; // its source, found when the recipes are read
+    std::string source; // its SVG or PNG file, found when the recipes are read
 };
 
 // One picture of the movie and its slow move.
@@ -675,7 +675,7 @@ std::string parse_shot(const std::string& token, int number, Shot* shot) {
 }
 
 // The source of a layer: the picture's file in its set's manifest (the INDEX-th picture
-// line), which must be an SVG. The manifest and the SVG go to *sources. Empty when found.
+// line), an SVG or a PNG. The manifest and the file go to *sources. Empty when found.
 std::string find_layer_source(const std::string& art_dir, ArtLayer* layer,
                               std::vector<std::string>* sources) {
     const fs::path set_dir = fs::path(art_dir) / "interface" / layer->set;
@@ -689,14 +689,15 @@ std::string find_layer_source(const std::string& art_dir, ArtLayer* layer,
         std::string file;
         if (!(words >> file) || file[0] == '#') continue;
         if (index++ != layer->index) continue;
-        const fs::path svg = set_dir / file;
+        const fs::path picture = set_dir / file;
         std::error_code ec;
-        if (file == "-" || svg.extension() != ".svg" || !fs::is_regular_file(svg, ec))
+        if (file == "-" || (picture.extension() != ".svg" && picture.extension() != ".png") ||
+            !fs::is_regular_file(picture, ec))
             return "art set " + layer->set + ": picture " + std::to_string(layer->index) +
-                   " is no SVG file";
-        layer->svg = svg.string();
+                   " is no SVG or PNG file";
+        layer->source = picture.string();
         sources->push_back(manifest.string());
-        sources->push_back(layer->svg);
+        sources->push_back(layer->source);
         return "";
     }
     return "art set " + layer->set + " has no picture " + std::to_string(layer->index);
@@ -714,44 +715,54 @@ bool read_file_bytes(const std::string& path, std::string* out) {
     return !in.bad();
 }
 
-// The SVGs drawn at ART_SCALE, as straight-alpha BGRA: rsvg-convert writes each as a PNG
-// (whose header gives its size), one ffmpeg run turns them all into raw pixels.
-bool render_art(const std::vector<std::string>& svgs, const std::string& tmp,
+// The pictures drawn at ART_SCALE, as straight-alpha BGRA: rsvg-convert draws an SVG as a
+// PNG at that scale, then one ffmpeg run turns every PNG into raw pixels (scaling those
+// that were PNGs already). A PNG's header gives its size.
+bool render_art(const std::vector<std::string>& sources, const std::string& tmp,
                 std::vector<Image>* out, std::string* err) {
     std::vector<std::string> a = ffmpeg_args();
-    out->assign(svgs.size(), Image());
-    for (size_t i = 0; i < svgs.size(); ++i) {
-        const std::string png = tmp + "/art" + std::to_string(i) + ".png";
+    out->assign(sources.size(), Image());
+    for (size_t i = 0; i < sources.size(); ++i) {
+        const bool svg = fs::path(sources[i]).extension() == ".svg";
+        const std::string png = svg ? tmp + "/art" + std::to_string(i) + ".png" : sources[i];
         std::string head;
-        if (!run_program({"rsvg-convert", "-z", std::to_string(ART_SCALE), "-o", png, svgs[i]}, {},
-                         err))
+        if (svg &&
+            !run_program({"rsvg-convert", "-z", std::to_string(ART_SCALE), "-o", png, sources[i]},
+                         {}, err))
             return false;
         if (!read_file_bytes(png, &head) || head.size() < 24 || head.compare(12, 4, "IHDR") != 0) {
-            *err = svgs[i] + ": rsvg-convert wrote no PNG";
+            *err = sources[i] + (svg ? ": rsvg-convert wrote no PNG" : ": not a PNG file");
             return false;
         }
         auto be32 = [&](size_t at) {
             return int(uint8_t(head[at])) << 24 | int(uint8_t(head[at + 1])) << 16 |
                    int(uint8_t(head[at + 2])) << 8 | int(uint8_t(head[at + 3]));
         };
-        (*out)[i].w = be32(16);
-        (*out)[i].h = be32(20);
-        if ((*out)[i].w <= 0 || (*out)[i].h <= 0 || (*out)[i].w > 4096 || (*out)[i].h > 4096) {
-            *err = svgs[i] + ": the picture is no size the movie can use";
+        Image& image = (*out)[i];
+        image.w = be32(16);
+        image.h = be32(20);
+        if (image.w <= 0 || image.h <= 0 || image.w > 4096 || image.h > 4096) {
+            *err = sources[i] + ": the picture is no size the movie can use";
             return false;
+        }
+        if (!svg) {
+            image.w = std::max(1, static_cast<int>(std::lround(image.w * ART_SCALE)));
+            image.h = std::max(1, static_cast<int>(std::lround(image.h * ART_SCALE)));
         }
         a.insert(a.end(), {"-i", png});
     }
-    for (size_t i = 0; i < svgs.size(); ++i)
-        a.insert(a.end(), {"-map", std::to_string(i) + ":v", "-f", "rawvideo", "-pix_fmt", "bgra",
-                           tmp + "/art" + std::to_string(i) + ".bgra"});
-    if (!svgs.empty() && !run_program(a, {}, err)) return false;
-    for (size_t i = 0; i < svgs.size(); ++i) {
+    for (size_t i = 0; i < sources.size(); ++i)
+        a.insert(a.end(),
+                 {"-map", std::to_string(i) + ":v", "-s",
+                  std::to_string((*out)[i].w) + "x" + std::to_string((*out)[i].h), "-f", "rawvideo",
+                  "-pix_fmt", "bgra", tmp + "/art" + std::to_string(i) + ".bgra"});
+    if (!sources.empty() && !run_program(a, {}, err)) return false;
+    for (size_t i = 0; i < sources.size(); ++i) {
         std::string pixels;
         Image& image = (*out)[i];
         if (!read_file_bytes(tmp + "/art" + std::to_string(i) + ".bgra", &pixels) ||
             pixels.size() != size_t(image.w) * image.h * 4) {
-            *err = svgs[i] + ": the picture does not decode";
+            *err = sources[i] + ": the picture does not decode";
             return false;
         }
         image.bgra.assign(pixels.begin(), pixels.end());
@@ -767,7 +778,7 @@ void compose_shot(const Shot& shot, const std::map<std::string, const Image*>& a
     for (size_t i = 3; i < canvas->bgra.size(); i += 4)
         canvas->bgra[i] = 255;
     for (const ArtLayer& layer : shot.layers) {
-        const Image& picture = *art.at(layer.svg);
+        const Image& picture = *art.at(layer.source);
         const int ox = static_cast<int>(std::lround(layer.x * ART_SCALE));
         const int oy = static_cast<int>(std::lround(layer.y * ART_SCALE));
         for (int y = std::max(0, -oy); y < picture.h && y + oy < ART_H; ++y)
@@ -1017,16 +1028,16 @@ bool make_movie(const Recipe& r, const std::string& sound_dir, const std::string
     RenderedTune tune;
     const bool have_tune = r.args.size() > 2 && r.args[2] != "-";
     if (have_tune && !render_tune_file(sound_dir + "/" + r.args[2], &tune, err)) return false;
-    std::vector<std::string> svgs; // each picture drawn once, however many shots show it
+    std::vector<std::string> sources; // each picture drawn once, however many shots show it
     for (const Shot& shot : r.shots)
         for (const ArtLayer& layer : shot.layers)
-            if (std::find(svgs.begin(), svgs.end(), layer.svg) == svgs.end())
-                svgs.push_back(layer.svg);
+            if (std::find(sources.begin(), sources.end(), layer.source) == sources.end())
+                sources.push_back(layer.source);
     std::vector<Image> art;
-    if (!render_art(svgs, tmp, &art, err)) return false;
+    if (!render_art(sources, tmp, &art, err)) return false;
     std::map<std::string, const Image*> art_of;
-    for (size_t i = 0; i < svgs.size(); ++i)
-        art_of[svgs[i]] = &art[i];
+    for (size_t i = 0; i < sources.size(); ++i)
+        art_of[sources[i]] = &art[i];
     std::vector<Image> canvases(r.shots.size());
     for (size_t i = 0; i < r.shots.size(); ++i)
         compose_shot(r.shots[i], art_of, &canvases[i]);

@@ -198,8 +198,9 @@ TEST_F(SoundBuildTest, TunePairsAndNoiseBuildRepeatablyAndOnlyWhatIsMissing) {
     EXPECT_TRUE(jobs.empty()) << "nothing is left to make";
 }
 
-// A movie of pictures: each shot shows its picture (layers blended at their place), the
-// cross-fade passes from one to the next, and a changed picture makes the movie again.
+// A movie of pictures: each shot shows its picture (SVG or PNG, layers blended at their
+// place), the cross-fade passes from one to the next, and a changed picture makes the movie
+// again.
 TEST_F(SoundBuildTest, PictureMoviesShowTheirArtInTurn) {
     auto solid = [](const char* colour) {
         return std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"800\" "
@@ -207,8 +208,12 @@ TEST_F(SoundBuildTest, PictureMoviesShowTheirArtInTurn) {
                colour + "\"/></svg>\n";
     };
     const std::string art = "content/art/interface/";
-    Put(art + "bg/red/manifest.txt", "# a red background\n0.svg 0 0 opaque 32\n");
-    Put(art + "bg/red/0.svg", solid("#ff0000"));
+    // A red background given as a PNG, the others as SVGs.
+    Put(art + "bg/red/manifest.txt", "# a red background\n0.png 0 0 opaque 32\n");
+    Put("red.svg", solid("#ff0000"));
+    const std::string to_png = "rsvg-convert -o '" + (dir / (art + "bg/red/0.png")).string() +
+                               "' '" + (dir / "red.svg").string() + "'";
+    ASSERT_EQ(std::system(to_png.c_str()), 0) << to_png;
     Put(art + "bg/two/manifest.txt", "-\n0.svg 0 0 opaque 32\n1.svg 0 0 opaque 32\n");
     Put(art + "bg/two/0.svg", solid("#00ff00"));
     Put(art + "bg/two/1.svg", solid("#0000ff"));

@@ -2,11 +2,13 @@
 # Effect and story-time pictures: the memory filter's texture, the two desk calendars
 # (blank page and the pages of 11-17 December) and the 98-frame picture movie.
 # Run it directly (python3 content/art/art_effects.py) to write the sets again.
+import hashlib
 import math
+import os
 
-from art_common import (AMBER, AMBER2, AMBER3, CJK, ICE, LATIN, NIGHT0, NIGHT1, NIGHT2, NIGHT3,
-                        SNOW, SNOW2, SNOW3, WOOD0, WOOD1, WOOD2, PictureSet, Svg, circle,
-                        ellipse, line, mountain_ridge, path, pine, poly, rect, seeded, text)
+from art_common import (AMBER2, AMBER3, CJK, ICE, LATIN, NIGHT0, NIGHT1, NIGHT2, NIGHT3, SNOW,
+                        SNOW3, WOOD0, WOOD1, WOOD2, ROOT, PictureSet, Svg, circle, ellipse, line,
+                        path, poly, rect, seeded, text)
 
 # ---------------------------------------------------------------------------------------
 # The memory filter: laid over a warm sepia filter at opacity 170 while a flashback runs.
@@ -117,59 +119,36 @@ def calendar_page(letter, page):
 
 
 # ---------------------------------------------------------------------------------------
-# The picture movie: 98 frames that loop. The lodge on the ridge at night; snow falls a
-# whole number of screens per loop and the lit windows breathe.
+# The picture movie: 98 frames that loop, shown behind the scene where the DORMEK route
+# opens on the cable car. The valley seen from the car (EBG02A, copied in as scene.svg, so
+# the frames draw the story's own picture) sways slowly as the car does, and snow falls a
+# whole number of screens per loop.
 
 MOVIE_FRAMES = 98
+MOVIE_SCENE = os.path.join(ROOT, 'interface', 'eb', 'ebg02a', '0.svg')
+MOVIE_ZOOM = 1.1
 
 
-def movie_scene_parts():
+def movie_flakes():
     rng = seeded('mv08')
-    sky = '<rect x="0" y="0" width="800" height="600" fill="url(#sky)"/>'
-    stars = ''.join(circle(rng.uniform(0, 800), rng.uniform(0, 260), rng.uniform(0.5, 1.4),
-                           SNOW, 'fill-opacity="%.2f"' % rng.uniform(0.3, 0.8))
-                    for _ in range(60))
-    far = poly(mountain_ridge(rng, 0, 800, 420, 140, [(180, 170, 0.6), (560, 150, 0.55)]),
-               '#1b2b52')
-    near = poly(mountain_ridge(rng, 0, 800, 600, 330, [(120, 360, 0.35), (700, 340, 0.4)]),
-                '#dfe7f3')
-    trees = ''.join(pine(x, 470 + rng.uniform(-10, 10), rng.uniform(60, 110), '#0e1a33', SNOW2)
-                    for x in (40, 95, 150, 640, 700, 760))
-    lodge = ''.join([
-        poly([(300, 420), (400, 340), (500, 420)], '#2a2030'),
-        poly([(296, 424), (400, 336), (504, 424), (500, 414), (400, 346), (300, 414)], SNOW),
-        rect(316, 420, 168, 80, '#3a2a2a'),
-        rect(388, 300, 24, 70, '#2a2030'),
-        poly([(382, 304), (400, 282), (418, 304)], SNOW),
-    ])
     flakes = []
-    for _ in range(130):
+    for _ in range(110):
         depth = rng.random()
         flakes.append(dict(x=rng.uniform(0, 800), y=rng.uniform(0, 640), laps=1 + (depth > 0.55),
                            r=0.8 + depth * 2.6, sway=rng.uniform(4, 16), phase=rng.uniform(0, 6.3),
-                           a=0.4 + depth * 0.55))
-    return sky, stars, far, near, trees, lodge, flakes
+                           a=0.35 + depth * 0.5))
+    return flakes
 
 
-def movie_frame(parts, f):
-    sky, stars, far, near, trees, lodge, flakes = parts
+def movie_frame(flakes, f):
     s = Svg(800, 600)
-    s.defn('<linearGradient id="sky" x1="0" y1="0" x2="0" y2="1">'
-           '<stop offset="0" stop-color="%s"/><stop offset="1" stop-color="%s"/>'
-           '</linearGradient>' % (NIGHT0, NIGHT3))
     t = f / MOVIE_FRAMES
-    s.add(sky)
-    s.add(stars)
-    s.add(far)
-    s.add(near)
-    s.add(trees)
-    s.add(lodge)
-    breathe = 0.75 + 0.25 * math.sin(t * 2 * math.pi * 2)
-    for wx in (332, 372, 412, 452):
-        s.add(rect(wx, 440, 20, 24, AMBER, 'fill-opacity="%.2f"' % breathe))
-    halo = s.radgrad([(0, AMBER, 0.35 * breathe), (1, AMBER, 0)], cx=400, cy=455, r=150,
-                     units=True)
-    s.add(circle(400, 455, 150, halo))
+    # The zoomed picture's corner goes round an ellipse inside the margin the zoom leaves.
+    spare_x, spare_y = 800 * (MOVIE_ZOOM - 1), 600 * (MOVIE_ZOOM - 1)
+    dx = -spare_x / 2 + spare_x * 0.4 * math.cos(t * 2 * math.pi)
+    dy = -spare_y / 2 + spare_y * 0.3 * math.sin(t * 2 * math.pi)
+    s.add('<g transform="translate(%.2f %.2f) scale(%.2f)"><image x="0" y="0" width="800" '
+          'height="600" xlink:href="scene.svg"/></g>' % (dx, dy, MOVIE_ZOOM))
     for fl in flakes:
         y = (fl['y'] + t * fl['laps'] * 640) % 640 - 20
         x = (fl['x'] + fl['sway'] * math.sin(fl['phase'] + t * 2 * math.pi)) % 800
@@ -178,13 +157,17 @@ def movie_frame(parts, f):
 
 
 def picture_movie():
-    parts = movie_scene_parts()
+    scene = open(MOVIE_SCENE).read()
+    digest = hashlib.sha1(scene.encode()).hexdigest()[:12]
+    flakes = movie_flakes()
     p = PictureSet('interface/special/mv08',
                    'The picture movie shown in place of the background: %d frames of a loop,\n'
-                   'the lodge on the ridge at night under falling snow. 800 x 600, opaque.' %
-                   MOVIE_FRAMES)
+                   'the valley seen from the cable car (EBG02A) swaying under falling snow.\n'
+                   '800 x 600, opaque. The frames draw scene.svg (EBG02A, digest %s).' %
+                   (MOVIE_FRAMES, digest))
+    p.files['scene.svg'] = scene
     for f in range(MOVIE_FRAMES):
-        p.picture('f%02d.svg' % f, movie_frame(parts, f), kind='opaque')
+        p.picture('f%02d.svg' % f, movie_frame(flakes, f), kind='opaque')
     p.write()
 
 

@@ -528,6 +528,17 @@ std::vector<uint8_t> night_ground() {
     return ground;
 }
 
+// The frame darkened toward black: its colours times `fade` (0 to 1).
+void fade_frame(double fade, std::vector<uint8_t>* f) {
+    if (fade >= 1) return;
+    uint8_t faded[256]; // every value once rather than every byte of the frame
+    for (int v = 0; v < 256; ++v)
+        faded[v] = static_cast<uint8_t>(std::lround(v * fade));
+    for (size_t i = 0; i < f->size(); i += 4)
+        for (int c = 0; c < 3; ++c)
+            (*f)[i + c] = faded[(*f)[i + c]];
+}
+
 // Snow falling over the night ridge, from black and back to black.
 void snowfall_frame(double t, double seconds, const std::vector<uint8_t>& ground,
                     std::vector<uint8_t>* f) {
@@ -553,13 +564,7 @@ void snowfall_frame(double t, double seconds, const std::vector<uint8_t>& ground
                           a);
             }
     }
-    if (fade >= 1) return;
-    uint8_t faded[256]; // every value once rather than every byte of the frame
-    for (int v = 0; v < 256; ++v)
-        faded[v] = static_cast<uint8_t>(std::lround(v * fade));
-    for (size_t i = 0; i < f->size(); i += 4)
-        for (int c = 0; c < 3; ++c)
-            (*f)[i + c] = faded[(*f)[i + c]];
+    fade_frame(fade, f);
 }
 
 // The movie's sound: the start of a tune faded out, or a chime for the logo.
@@ -582,12 +587,310 @@ std::vector<float> movie_sound(const std::string& kind, double seconds, const Re
 }
 
 // ---------------------------------------------------------------------------------------
+// Movies from the game's art: the pictures of a scene shown in turn, each slowly panned or
+// zoomed, cross-fading into the next.
+
+// The 800 x 600 art is drawn at 5/8 (500 x 375): the movie's 400 x 300 view of it is then
+// between 4/5 (the whole picture) and 1:1 (zoomed in the most), so no pixel is ever enlarged.
+constexpr double ART_SCALE = 0.625;
+constexpr int ART_W = 500;
+constexpr int ART_H = 375;
+
+// One layer of a shot: picture INDEX of a picture set under content/art/interface, drawn at
+// X, Y of the 800 x 600 screen (the first layer over black, the others blended over it).
+struct ArtLayer {
+    std::string set;
+    int index = 0;
+    int x = 0, y = 0;
+    std::string source; // its SVG or PNG file, found when the recipes are read
+};
+
+// One picture of the movie and its slow move.
+struct Shot {
+    std::vector<ArtLayer> layers;
+    std::string motion;
+};
+
+const char* const MOTIONS[] = {"in", "out", "right", "left", "up", "down", "still"};
+
+bool known_motion(const std::string& m) {
+    return std::find(std::begin(MOTIONS), std::end(MOTIONS), m) != std::end(MOTIONS);
+}
+
+// A whole decimal number of `text` at `*at`, at most six digits, with an optional minus.
+bool read_number(const std::string& text, size_t* at, int* out) {
+    size_t i = *at;
+    bool minus = i < text.size() && text[i] == '-';
+    if (minus) ++i;
+    const size_t first = i;
+    int v = 0;
+    while (i < text.size() && i - first < 6 && std::isdigit(static_cast<unsigned char>(text[i])))
+        v = v * 10 + (text[i++] - '0');
+    if (i == first) return false;
+    *out = minus ? -v : v;
+    *at = i;
+    return true;
+}
+
+// "SET[#INDEX][@X,Y][+LAYER...][:MOTION]", SET a folder under content/art/interface
+// ("eb\ebg02a"). Empty when the shot reads, else what is wrong with it.
+std::string parse_shot(const std::string& token, int number, Shot* shot) {
+    std::string body = token;
+    const size_t colon = body.find(':');
+    const int cycle = number % 4; // in, right, out, left when the recipe names no motion
+    shot->motion = MOTIONS[cycle == 0 ? 0 : cycle == 1 ? 2 : cycle == 2 ? 1 : 3];
+    if (colon != std::string::npos) {
+        shot->motion = body.substr(colon + 1);
+        body.resize(colon);
+        if (!known_motion(shot->motion))
+            return "picture " + token + ": motion '" + shot->motion +
+                   "' (in, out, right, left, up, down or still)";
+    }
+    for (size_t from = 0; from <= body.size();) {
+        size_t plus = body.find('+', from);
+        if (plus == std::string::npos) plus = body.size();
+        const std::string layer_text = body.substr(from, plus - from);
+        ArtLayer layer;
+        size_t end = layer_text.find_first_of("#@");
+        layer.set = layer_text.substr(0, end);
+        std::replace(layer.set.begin(), layer.set.end(), '\\', '/');
+        bool ok =
+            !layer.set.empty() && layer.set.find("..") == std::string::npos && layer.set[0] != '/';
+        size_t at = end == std::string::npos ? layer_text.size() : end;
+        if (ok && at < layer_text.size() && layer_text[at] == '#') {
+            ++at;
+            ok = read_number(layer_text, &at, &layer.index) && layer.index >= 0;
+        }
+        if (ok && at < layer_text.size() && layer_text[at] == '@') {
+            ++at;
+            ok = read_number(layer_text, &at, &layer.x) && at < layer_text.size() &&
+                 layer_text[at++] == ',' && read_number(layer_text, &at, &layer.y);
+        }
+        if (!ok || at != layer_text.size())
+            return "picture " + token + " wants SET[#INDEX][@X,Y][+...][:MOTION]";
+        shot->layers.push_back(layer);
+        from = plus + 1;
+    }
+    return "";
+}
+
+// The source of a layer: the picture's file in its set's manifest (the INDEX-th picture
+// line), an SVG or a PNG. The manifest and the file go to *sources. Empty when found.
+std::string find_layer_source(const std::string& art_dir, ArtLayer* layer,
+                              std::vector<std::string>* sources) {
+    const fs::path set_dir = fs::path(art_dir) / "interface" / layer->set;
+    const fs::path manifest = set_dir / "manifest.txt";
+    std::ifstream in(manifest);
+    if (!in) return "art set " + layer->set + " has no manifest.txt";
+    std::string line;
+    int index = 0;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string file;
+        if (!(words >> file) || file[0] == '#') continue;
+        if (index++ != layer->index) continue;
+        const fs::path picture = set_dir / file;
+        std::error_code ec;
+        if (file == "-" || (picture.extension() != ".svg" && picture.extension() != ".png") ||
+            !fs::is_regular_file(picture, ec))
+            return "art set " + layer->set + ": picture " + std::to_string(layer->index) +
+                   " is no SVG or PNG file";
+        layer->source = picture.string();
+        sources->push_back(manifest.string());
+        sources->push_back(layer->source);
+        return "";
+    }
+    return "art set " + layer->set + " has no picture " + std::to_string(layer->index);
+}
+
+struct Image {
+    int w = 0, h = 0;
+    std::vector<uint8_t> bgra;
+};
+
+bool read_file_bytes(const std::string& path, std::string* out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+// The pictures drawn at ART_SCALE, as straight-alpha BGRA: rsvg-convert draws an SVG as a
+// PNG at that scale, then one ffmpeg run turns every PNG into raw pixels (scaling those
+// that were PNGs already). A PNG's header gives its size.
+bool render_art(const std::vector<std::string>& sources, const std::string& tmp,
+                std::vector<Image>* out, std::string* err) {
+    std::vector<std::string> a = ffmpeg_args();
+    out->assign(sources.size(), Image());
+    for (size_t i = 0; i < sources.size(); ++i) {
+        const bool svg = fs::path(sources[i]).extension() == ".svg";
+        const std::string png = svg ? tmp + "/art" + std::to_string(i) + ".png" : sources[i];
+        std::string head;
+        if (svg &&
+            !run_program({"rsvg-convert", "-z", std::to_string(ART_SCALE), "-o", png, sources[i]},
+                         {}, err))
+            return false;
+        if (!read_file_bytes(png, &head) || head.size() < 24 || head.compare(12, 4, "IHDR") != 0) {
+            *err = sources[i] + (svg ? ": rsvg-convert wrote no PNG" : ": not a PNG file");
+            return false;
+        }
+        auto be32 = [&](size_t at) {
+            return int(uint8_t(head[at])) << 24 | int(uint8_t(head[at + 1])) << 16 |
+                   int(uint8_t(head[at + 2])) << 8 | int(uint8_t(head[at + 3]));
+        };
+        Image& image = (*out)[i];
+        image.w = be32(16);
+        image.h = be32(20);
+        if (image.w <= 0 || image.h <= 0 || image.w > 4096 || image.h > 4096) {
+            *err = sources[i] + ": the picture is no size the movie can use";
+            return false;
+        }
+        if (!svg) {
+            image.w = std::max(1, static_cast<int>(std::lround(image.w * ART_SCALE)));
+            image.h = std::max(1, static_cast<int>(std::lround(image.h * ART_SCALE)));
+        }
+        a.insert(a.end(), {"-i", png});
+    }
+    for (size_t i = 0; i < sources.size(); ++i)
+        a.insert(a.end(),
+                 {"-map", std::to_string(i) + ":v", "-s",
+                  std::to_string((*out)[i].w) + "x" + std::to_string((*out)[i].h), "-f", "rawvideo",
+                  "-pix_fmt", "bgra", tmp + "/art" + std::to_string(i) + ".bgra"});
+    if (!sources.empty() && !run_program(a, {}, err)) return false;
+    for (size_t i = 0; i < sources.size(); ++i) {
+        std::string pixels;
+        Image& image = (*out)[i];
+        if (!read_file_bytes(tmp + "/art" + std::to_string(i) + ".bgra", &pixels) ||
+            pixels.size() != size_t(image.w) * image.h * 4) {
+            *err = sources[i] + ": the picture does not decode";
+            return false;
+        }
+        image.bgra.assign(pixels.begin(), pixels.end());
+    }
+    return true;
+}
+
+// A shot's layers (their pictures in `art` by source) on one ART_W x ART_H canvas, opaque.
+void compose_shot(const Shot& shot, const std::map<std::string, const Image*>& art, Image* canvas) {
+    canvas->w = ART_W;
+    canvas->h = ART_H;
+    canvas->bgra.assign(size_t(ART_W) * ART_H * 4, 0);
+    for (size_t i = 3; i < canvas->bgra.size(); i += 4)
+        canvas->bgra[i] = 255;
+    for (const ArtLayer& layer : shot.layers) {
+        const Image& picture = *art.at(layer.source);
+        const int ox = static_cast<int>(std::lround(layer.x * ART_SCALE));
+        const int oy = static_cast<int>(std::lround(layer.y * ART_SCALE));
+        for (int y = std::max(0, -oy); y < picture.h && y + oy < ART_H; ++y)
+            for (int x = std::max(0, -ox); x < picture.w && x + ox < ART_W; ++x) {
+                const uint8_t* s = picture.bgra.data() + (size_t(y) * picture.w + x) * 4;
+                uint8_t* d = canvas->bgra.data() + (size_t(y + oy) * ART_W + x + ox) * 4;
+                for (int c = 0; c < 3; ++c)
+                    d[c] = static_cast<uint8_t>((d[c] * (255 - s[3]) + s[c] * s[3] + 127) / 255);
+            }
+    }
+}
+
+// Where the view of a shot is at progress u (0 to 1): its centre on the canvas and its
+// zoom (1: the whole canvas).
+struct View {
+    double cx, cy, zoom;
+};
+
+View shot_view(const std::string& motion, double u) {
+    const double w = ART_W, h = ART_H;
+    auto pan = [](double from, double to, double v) { return from + (to - from) * v; };
+    if (motion == "in") return {w / 2, h / 2, pan(1.0, 1.22, u)};
+    if (motion == "out") return {w / 2, h / 2, pan(1.22, 1.0, u)};
+    if (motion == "still") return {w / 2, h / 2, pan(1.0, 1.04, u)};
+    const double z = 1.18, vw = w / z, vh = h / z;
+    if (motion == "right") return {pan(vw / 2, w - vw / 2, u), h / 2, z};
+    if (motion == "left") return {pan(w - vw / 2, vw / 2, u), h / 2, z};
+    if (motion == "up") return {w / 2, pan(h - vh / 2, vh / 2, u), z};
+    return {w / 2, pan(vh / 2, h - vh / 2, u), z}; // down
+}
+
+// The view of a canvas as one movie frame, sampled between its pixels. The weights are
+// in 256ths, so each frame costs integer sums only.
+void draw_view(const Image& canvas, const View& v, std::vector<uint8_t>* f) {
+    const double vw = ART_W / v.zoom, vh = ART_H / v.zoom;
+    const double x0 = std::clamp(v.cx - vw / 2, 0.0, ART_W - vw);
+    const double y0 = std::clamp(v.cy - vh / 2, 0.0, ART_H - vh);
+    // Where each column and row samples: the pixel to its left (above) and the weight of
+    // the next one.
+    auto samples = [](double from, double step, int n, int size, std::vector<int>* at,
+                      std::vector<int>* weight) {
+        for (int i = 0; i < n; ++i) {
+            const double s = std::clamp(from + (i + 0.5) * step - 0.5, 0.0, size - 1.0);
+            const int first = std::min(static_cast<int>(s), size - 2);
+            at->push_back(first);
+            weight->push_back(static_cast<int>(std::lround((s - first) * 256)));
+        }
+    };
+    std::vector<int> xs, wxs, ys, wys;
+    samples(x0, vw / MOVIE_W, MOVIE_W, ART_W, &xs, &wxs);
+    samples(y0, vh / MOVIE_H, MOVIE_H, ART_H, &ys, &wys);
+    for (int y = 0; y < MOVIE_H; ++y) {
+        const uint8_t* row = canvas.bgra.data() + size_t(ys[y]) * ART_W * 4;
+        const uint8_t* below = row + size_t(ART_W) * 4;
+        const int wy = wys[y];
+        uint8_t* o = f->data() + size_t(y) * MOVIE_W * 4;
+        for (int x = 0; x < MOVIE_W; ++x, o += 4) {
+            const uint8_t* p = row + size_t(xs[x]) * 4;
+            const uint8_t* q = below + size_t(xs[x]) * 4;
+            const int wx = wxs[x];
+            for (int c = 0; c < 3; ++c) {
+                const int top = p[c] * (256 - wx) + p[c + 4] * wx;
+                const int bottom = q[c] * (256 - wx) + q[c + 4] * wx;
+                o[c] = static_cast<uint8_t>((top * (256 - wy) + bottom * wy + 32768) >> 16);
+            }
+            o[3] = 255;
+        }
+    }
+}
+
+// The frame at time t of a movie of `shots` (their canvases) lasting `seconds`: each shot
+// holds an equal part, moving through it and the cross-fades on either side; the movie
+// comes from black and goes back to it.
+void pictures_frame(double t, double seconds, const std::vector<Shot>& shots,
+                    const std::vector<Image>& canvases, std::vector<uint8_t>* f,
+                    std::vector<uint8_t>* next) {
+    const int n = static_cast<int>(shots.size());
+    const double part = seconds / n, cross = std::min(1.2, part * 0.4);
+    auto progress = [&](int k) {
+        return std::clamp((t - (k * part - cross / 2)) / (part + cross), 0.0, 1.0);
+    };
+    const int k = std::clamp(static_cast<int>(t / part), 0, n - 1);
+    const double in_part = t - k * part;
+    int other = -1;
+    double mix = 0; // how much of `other` shows over shot k
+    if (k > 0 && in_part < cross / 2) {
+        other = k - 1;
+        mix = 0.5 - in_part / cross;
+    } else if (k < n - 1 && in_part > part - cross / 2) {
+        other = k + 1;
+        mix = (in_part - (part - cross / 2)) / cross;
+    }
+    const int share = static_cast<int>(std::lround(mix * mix * (3 - 2 * mix) * 256)); // eased
+    draw_view(canvases[k], shot_view(shots[k].motion, progress(k)), f);
+    if (other >= 0 && share > 0) {
+        draw_view(canvases[other], shot_view(shots[other].motion, progress(other)), next);
+        for (size_t i = 0; i < f->size(); ++i)
+            (*f)[i] =
+                static_cast<uint8_t>(((*f)[i] * (256 - share) + (*next)[i] * share + 128) >> 8);
+    }
+    const double fade = std::clamp(std::min(t / 0.6, (seconds - t) / 1.0), 0.0, 1.0);
+    fade_frame(fade, f);
+}
+
+// ---------------------------------------------------------------------------------------
 // Recipes
 
 struct Recipe {
     int line = 0;
     std::string kind, output;
     std::vector<std::string> args;
+    std::vector<Shot> shots; // a movie of pictures: its shots, their sources found
 };
 
 std::string host_of(const std::string& game_dir, const std::string& game_path) {
@@ -720,12 +1023,26 @@ bool make_voice(const Recipe& r, const std::string& out, const std::string& tmp,
 
 bool make_movie(const Recipe& r, const std::string& sound_dir, const std::string& out,
                 const std::string& tmp, std::string* err) {
+    const std::string kind = r.args[0];
     const double seconds = std::atof(r.args[1].c_str());
     RenderedTune tune;
-    const bool have_tune = r.args.size() > 2;
+    const bool have_tune = r.args.size() > 2 && r.args[2] != "-";
     if (have_tune && !render_tune_file(sound_dir + "/" + r.args[2], &tune, err)) return false;
+    std::vector<std::string> sources; // each picture drawn once, however many shots show it
+    for (const Shot& shot : r.shots)
+        for (const ArtLayer& layer : shot.layers)
+            if (std::find(sources.begin(), sources.end(), layer.source) == sources.end())
+                sources.push_back(layer.source);
+    std::vector<Image> art;
+    if (!render_art(sources, tmp, &art, err)) return false;
+    std::map<std::string, const Image*> art_of;
+    for (size_t i = 0; i < sources.size(); ++i)
+        art_of[sources[i]] = &art[i];
+    std::vector<Image> canvases(r.shots.size());
+    for (size_t i = 0; i < r.shots.size(); ++i)
+        compose_shot(r.shots[i], art_of, &canvases[i]);
     const std::string wav = tmp + "/movie.wav";
-    if (!write_wav(wav, movie_sound(r.args[0], seconds, have_tune ? &tune : nullptr), RATE, err))
+    if (!write_wav(wav, movie_sound(kind, seconds, have_tune ? &tune : nullptr), RATE, err))
         return false;
     std::vector<std::string> a = ffmpeg_args();
     a.insert(a.end(), {"-f", "rawvideo", "-pix_fmt", "bgra", "-s",
@@ -738,18 +1055,19 @@ bool make_movie(const Recipe& r, const std::string& sound_dir, const std::string
                        "-threads", "1"});
     a.insert(a.end(), MOVIE_MP3.begin(), MOVIE_MP3.end());
     a.insert(a.end(), {"-shortest", "-f", "avi", out});
-    const std::string kind = r.args[0];
     const int frames = static_cast<int>(seconds * MOVIE_FPS);
     return run_program(
         a,
         [&](int fd) {
-            std::vector<uint8_t> f(static_cast<size_t>(MOVIE_W) * MOVIE_H * 4);
+            std::vector<uint8_t> f(static_cast<size_t>(MOVIE_W) * MOVIE_H * 4), next(f.size());
             const std::vector<Segment> flake = snowflake_shape();
             const std::vector<uint8_t> ground = night_ground();
             for (int i = 0; i < frames; ++i) {
                 double t = double(i) / MOVIE_FPS;
                 if (kind == "logo")
                     logo_frame(t, seconds, flake, &f);
+                else if (kind == "pictures")
+                    pictures_frame(t, seconds, r.shots, canvases, &f, &next);
                 else
                     snowfall_frame(t, seconds, ground, &f);
                 if (!write_fd(fd, f.data(), f.size())) return false;
@@ -770,10 +1088,19 @@ std::string recipe_problem(const Recipe& r) {
     }
     if (r.kind == "movie") {
         const double seconds = r.args.size() >= 2 ? std::atof(r.args[1].c_str()) : 0;
+        if (!r.args.empty() && r.args[0] == "pictures") {
+            if (r.args.size() < 4 || !(seconds > 0) || seconds > 120)
+                return "movie wants pictures SECONDS TUNE|- PICTURE...";
+            if (seconds / double(r.args.size() - 3) < 1.0)
+                return "movie of pictures: each picture wants a second at least";
+            return "";
+        }
         const bool bad = r.args.size() < 2 || r.args.size() > 3 ||
                          (r.args[0] != "logo" && r.args[0] != "snowfall") || !(seconds > 0) ||
                          seconds > 120;
-        return bad ? "movie wants logo|snowfall SECONDS [TUNE]" : "";
+        return bad ? "movie wants logo|snowfall SECONDS [TUNE] or pictures SECONDS TUNE|- "
+                     "PICTURE..."
+                   : "";
     }
     return "unknown recipe '" + r.kind + "' (sox, voice, tune or movie)";
 }
@@ -832,6 +1159,7 @@ int render_tune_versions(const std::string& path, RenderedTune* looping, Rendere
 int plan_sound_jobs(const std::string& content_dir, const std::string& game_dir,
                     std::vector<SoundJob>* jobs, std::string* error) {
     const std::string sound_dir = (fs::path(content_dir) / "sound").string();
+    const std::string art_dir = (fs::path(content_dir) / "art").string();
     const std::string recipes_path = (fs::path(sound_dir) / "sounds.txt").string();
     std::ifstream in(recipes_path);
     if (!in) {
@@ -867,7 +1195,13 @@ int plan_sound_jobs(const std::string& content_dir, const std::string& game_dir,
                      " is made by line " + std::to_string(it->second) + " already";
             return 0;
         }
-        const std::string problem = recipe_problem(r);
+        std::string problem = recipe_problem(r);
+        if (problem.empty() && r.kind == "movie" && r.args[0] == "pictures")
+            for (size_t i = 3; i < r.args.size() && problem.empty(); ++i) {
+                Shot shot;
+                problem = parse_shot(r.args[i], int(i - 3), &shot);
+                r.shots.push_back(shot);
+            }
         if (!problem.empty()) {
             *error = recipes_path + ":" + std::to_string(number) + ": " + problem;
             return 0;
@@ -891,8 +1225,17 @@ int plan_sound_jobs(const std::string& content_dir, const std::string& game_dir,
         const std::string out = host_of(game_dir, stored);
         std::vector<std::string> sources = {recipes_path};
         if (r.kind == "tune") sources.push_back((fs::path(sound_dir) / r.args[0]).string());
-        if (r.kind == "movie" && r.args.size() > 2)
+        if (r.kind == "movie" && r.args.size() > 2 && r.args[2] != "-")
             sources.push_back((fs::path(sound_dir) / r.args[2]).string());
+        Recipe found = r; // a movie's pictures with their sources
+        for (Shot& shot : found.shots)
+            for (ArtLayer& layer : shot.layers) {
+                const std::string problem = find_layer_source(art_dir, &layer, &sources);
+                if (!problem.empty()) {
+                    *error = where + problem;
+                    return 0;
+                }
+            }
         if (up_to_date(out, sources)) continue;
 
         SoundJob job;
@@ -943,7 +1286,7 @@ int plan_sound_jobs(const std::string& content_dir, const std::string& game_dir,
             };
         } else {
             job.cost = r.kind == "movie" ? 2 * std::atof(r.args[1].c_str()) : 0.2;
-            job.run = [r, sound_dir, out, where](std::string* error) {
+            job.run = [r = std::move(found), sound_dir, out, where](std::string* error) {
                 Scratch tmp;
                 std::string err;
                 bool done = false;

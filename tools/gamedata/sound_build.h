@@ -1,7 +1,8 @@
 // The sounds, music and movies of the game folder, built from the recipes in
 // CONTENT_DIR/sound/sounds.txt (see that file for the recipe lines and the .tune files for
 // the music). Effects and voices come from sox and espeak-ng, music is rendered here from
-// its tune and encoded to MP3 by ffmpeg, movies are generated pictures encoded by ffmpeg.
+// its tune and encoded to MP3 by ffmpeg, movies are generated pictures or the game's own art
+// (drawn by rsvg-convert, panned and cross-faded here) encoded by ffmpeg.
 #pragma once
 
 #include <cstdint>

@@ -109,6 +109,13 @@ TEST_F(SoundBuildTest, RecipesBuildOnceAndMistakesStopTheBuild) {
         {"movie mv\\X.OVL spiral 3\n", "sounds.txt:1: movie wants"},
         {"sox se\\a.WAV synth 0.1 sine 440\nsox se/A.wav synth 0.1 sine 440\n",
          "sounds.txt:2: se/A.wav is made by line 1 already"},
+        {"movie mv\\X.OVL pictures 4 -\n", "sounds.txt:1: movie wants pictures"},
+        {"movie mv\\X.OVL pictures 3 - bg\\a bg\\b bg\\c bg\\d\n", "a second at least"},
+        {"movie mv\\X.OVL pictures 4 - bg\\a:spin\n",
+         "sounds.txt:1: picture bg\\a:spin: motion 'spin'"},
+        {"movie mv\\X.OVL pictures 4 - bg\\a@10\n", "picture bg\\a@10 wants SET"},
+        {"movie mv\\X.OVL pictures 4 - ..\\bg\n", "picture ..\\bg wants SET"},
+        {"movie mv\\X.OVL pictures 4 - bg\\none\n", "sounds.txt:1: art set bg/none has no"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -189,6 +196,79 @@ TEST_F(SoundBuildTest, TunePairsAndNoiseBuildRepeatablyAndOnlyWhatIsMissing) {
     std::vector<SoundJob> jobs;
     ASSERT_EQ(plan_sound_jobs((dir / "content").string(), game.string(), &jobs, &error), 1);
     EXPECT_TRUE(jobs.empty()) << "nothing is left to make";
+}
+
+// A movie of pictures: each shot shows its picture (SVG or PNG, layers blended at their
+// place), the cross-fade passes from one to the next, and a changed picture makes the movie
+// again.
+TEST_F(SoundBuildTest, PictureMoviesShowTheirArtInTurn) {
+    auto solid = [](const char* colour) {
+        return std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"800\" "
+                           "height=\"600\"><rect width=\"800\" height=\"600\" fill=\"") +
+               colour + "\"/></svg>\n";
+    };
+    const std::string art = "content/art/interface/";
+    // A red background given as a PNG, the others as SVGs.
+    Put(art + "bg/red/manifest.txt", "# a red background\n0.png 0 0 opaque 32\n");
+    Put("red.svg", solid("#ff0000"));
+    const std::string to_png = "rsvg-convert -o '" + (dir / (art + "bg/red/0.png")).string() +
+                               "' '" + (dir / "red.svg").string() + "'";
+    ASSERT_EQ(std::system(to_png.c_str()), 0) << to_png;
+    Put(art + "bg/two/manifest.txt", "-\n0.svg 0 0 opaque 32\n1.svg 0 0 opaque 32\n");
+    Put(art + "bg/two/0.svg", solid("#00ff00"));
+    Put(art + "bg/two/1.svg", solid("#0000ff"));
+    // A half-transparent white square, drawn over the right half's middle.
+    Put(art + "fx/mark/manifest.txt", "mark.svg 0 0 alpha 32\n");
+    Put(art + "fx/mark/mark.svg",
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"160\" height=\"160\"><rect "
+        "width=\"160\" height=\"160\" fill=\"#ffffff\" fill-opacity=\"0.5\"/></svg>\n");
+    Put("content/sound/sounds.txt",
+        "movie mv\\T.OVL pictures 6 - bg\\red:still bg\\two#2+fx\\mark@520,220:still\n");
+    std::string error;
+    ASSERT_EQ(Build(&error), 1) << error;
+    const fs::path movie = dir / "game/mv/T.OVL";
+    ASSERT_TRUE(fs::exists(movie));
+
+    // The frame at `seconds` as 400 x 300 RGB, and the colour at a point of it.
+    auto frame = [&](double seconds) {
+        const fs::path raw = dir / "frame.rgb";
+        const std::string command =
+            "ffmpeg -v error -nostdin -y -ss " + std::to_string(seconds) + " -i '" +
+            movie.string() + "' -frames:v 1 -f rawvideo -pix_fmt rgb24 '" + raw.string() + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        return file_bytes(raw);
+    };
+    struct Point {
+        double seconds;
+        int x, y;
+        int r, g, b; // what shows there
+    };
+    const Point points[] = {
+        {1.2, 200, 150, 255, 0, 0},     // the first shot, faded in
+        {4.0, 40, 40, 0, 0, 255},       // the second's own picture 2, not the missing 0
+        {4.0, 330, 150, 128, 128, 255}, // the mark over it, half white
+        {3.0, 40, 40, 128, 0, 128},     // the middle of the cross-fade
+    };
+    for (const Point& p : points) {
+        SCOPED_TRACE(testing::Message() << p.seconds << " s at " << p.x << "," << p.y);
+        const std::string f = frame(p.seconds);
+        ASSERT_EQ(f.size(), size_t(400 * 300 * 3));
+        const uint8_t* px = reinterpret_cast<const uint8_t*>(f.data()) + (p.y * 400 + p.x) * 3;
+        EXPECT_NEAR(px[0], p.r, 24);
+        EXPECT_NEAR(px[1], p.g, 24);
+        EXPECT_NEAR(px[2], p.b, 24);
+    }
+
+    // A picture drawn again makes the movie again; the others stay as they are.
+    std::vector<SoundJob> jobs;
+    ASSERT_EQ(plan_sound_jobs((dir / "content").string(), (dir / "game").string(), &jobs, &error),
+              1);
+    EXPECT_TRUE(jobs.empty());
+    fs::last_write_time(dir / (art + "fx/mark/mark.svg"),
+                        fs::last_write_time(movie) + std::chrono::seconds(5));
+    ASSERT_EQ(plan_sound_jobs((dir / "content").string(), (dir / "game").string(), &jobs, &error),
+              1);
+    EXPECT_EQ(jobs.size(), 1u);
 }
 
 }  // namespace

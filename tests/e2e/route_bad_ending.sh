@@ -85,8 +85,8 @@ want = {
 bad = {k: f.get(k) for k, v in want.items() if f.get(k) != v}
 if bad:
     print("route_bad_ending: unexpected values %s" % bad, file=sys.stderr)
-if d["marks"]["chosen"] != 2:
-    print("route_bad_ending: %d choices marked, expected the two taken"
+if d["marks"]["chosen"] != 3:
+    print("route_bad_ending: %d choices marked, expected the three taken (PR_01, PR_02, VA1_01)"
           % d["marks"]["chosen"], file=sys.stderr)
     bad["chosen"] = d["marks"]["chosen"]
 sys.exit(1 if bad else 0)

@@ -2,7 +2,8 @@
 # A whole route read as a player reads it, headless: tools/route_replay.py --mode read on a
 # new copy of the built game folder (auto mode advancing each line once it is complete, the
 # route's row clicked at each choice), a capture every 30 s of virtual time into OUT, the
-# trace and the figures (virtual and wall time, lines, choices) in OUT/figures.txt.
+# trace and the figures (virtual and wall time, lines, choices) in OUT/figures.txt. The
+# values the route needs from earlier play are set in the copy's sys.ini first.
 # Slow (many minutes); not part of make test.
 #
 # usage: tools/route_read.sh [FLAG [OUT]]   (default SF_ED_VAMERE_GOOD, build/route_read)
@@ -16,6 +17,16 @@ rm -rf "$out"
 mkdir -p "$out/captures"
 copy_game "$build/game" "$out/game"
 "$build/bin/gamedata" routes --json "$build/game" > "$out/routes.json"
+# What the route needs from earlier play-throughs (the DORMEK route: the VAMERE good ending).
+mapfile -t assumed < <(python3 -c '
+import json, sys
+e = next(x for x in json.load(open(sys.argv[1]))["endings"] if x["flag"] == sys.argv[2])
+for a in e.get("assumes", []):
+    if a["value"]:
+        print("%s=%d" % (a["name"], a["value"]))' "$out/routes.json" "$flag")
+if [ ${#assumed[@]} -gt 0 ]; then
+    "$build/bin/gamedata" sys set "$out/game/save/sys.ini" "${assumed[@]}" > /dev/null
+fi
 python3 "$src/tools/route_replay.py" "$out/routes.json" "$flag" --mode read \
     --captures 30000 read --dump title.json > "$out/replay.txt"
 t0=$(date +%s.%N)

@@ -102,6 +102,9 @@ enum PadAxis { PAD_LEFTX, PAD_LEFTY, PAD_RIGHTX, PAD_RIGHTY, PAD_TRIGGERLEFT, PA
 int pad_button_by_name(const std::string& name);
 int pad_axis_by_name(const std::string& name);
 
+// What the game's await probe (set_await_probe) says of `what` now; 0 with no probe.
+int await_probe(const char* what, const char* arg);
+
 // The trace file, opened and closed by platform_init / platform_shutdown.
 int trace_open(const std::string& host_path);
 void trace_close();

@@ -51,6 +51,7 @@ uint32_t g_quit_code = 0;
 
 WindowProc g_window_proc = nullptr;
 StateDumpFn g_state_dump = nullptr;
+AwaitProbeFn g_await_probe = nullptr;
 std::string g_last_box;
 FILE* g_trace = nullptr;
 
@@ -530,6 +531,18 @@ int trace_enabled() {
 void set_state_dump(StateDumpFn fn) {
     g_state_dump = fn;
 }
+
+void set_await_probe(AwaitProbeFn fn) {
+    g_await_probe = fn;
+}
+
+namespace detail {
+
+int await_probe(const char* what, const char* arg) {
+    return g_await_probe && g_await_probe(what, arg ? arg : "") ? 1 : 0;
+}
+
+} // namespace detail
 
 std::string json_escape(const std::string& utf8) {
     std::string out;

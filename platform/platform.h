@@ -222,6 +222,12 @@ int trace_enabled();
 // braces) of everything but "last_box", which the platform adds itself.
 using StateDumpFn = std::string (*)();
 void set_state_dump(StateDumpFn fn);
+// The game registers what a headless replay's `await` asks about: for "choice" the
+// play screen shows a choice list of two or more rows that takes the player's pick, for
+// "screen" (with the screen's name as `arg`) that screen is the current one. 1 when it
+// holds now, 0 when not. It must not read the clock (reading a virtual clock moves it).
+using AwaitProbeFn = int (*)(const char* what, const char* arg);
+void set_await_probe(AwaitProbeFn fn);
 // The body of a JSON string (without the quotes) holding this UTF-8 text.
 std::string json_escape(const std::string& utf8);
 

@@ -30,6 +30,9 @@ void free_front_end_assets();
 
 // The state dump's members: selector, screen, script, line, every flag by name.
 std::string app_state_dump();
+// What a headless replay's `await` asks: "choice" (the play screen waits for a pick) or
+// "screen" NAME (the current screen).
+int app_await_probe(const char* what, const char* arg);
 
 // The command line.
 struct AppOptions {

@@ -166,6 +166,7 @@ int main(int argc, char** argv) {
     set_music_repeat_check(music_repeat_check);
     set_music_heard_hook(mark_music_heard);
     plat::set_state_dump(app_state_dump);
+    plat::set_await_probe(app_await_probe);
 
     delete_file("log.txt");
     delete_file("interface\\char\\ka\\ka09cs.mp3");

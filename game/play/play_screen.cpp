@@ -334,9 +334,13 @@ int set_up_loaded_game(PlayScreen& ps) {
 
 namespace {
 
+// The play screen being run, for play_screen_waits_for_choice.
+const PlayScreen* g_running = nullptr;
+
 void run_with(bool new_game, const char* path, const char* label) {
     const char* previous = enter_screen("play");
     auto ps = std::make_unique<PlayScreen>();
+    g_running = ps.get();
     if (new_game) {
         // A new game's clock starts at 0, and no piece of the last game plays in it.
         current_save_record.play_time = 0;
@@ -361,10 +365,19 @@ void run_with(bool new_game, const char* path, const char* label) {
     set_script_position(ps->script_path, ps->line_number);
     run_loop(*ps);
     tear_down_play_screen(*ps);
+    g_running = nullptr;
     leave_screen(previous);
 }
 
 } // namespace
+
+int play_screen_waits_for_choice() {
+    const PlayScreen* ps = g_running;
+    return ps && ps->choice_shown && choice_rows_shown(*ps) > 1 && ps->window_shown &&
+                   !ps->menu_requested && !ps->autosave_pending && !ps->restoring && free_input()
+               ? 1
+               : 0;
+}
 
 int set_up_play_screen(PlayScreen& ps, const char* script_path) {
     create_scene_surfaces(ps);

@@ -22,6 +22,12 @@ int run_warp_play(const char* script, const char* label);
 // box and plays nothing (selector 0).
 int run_loaded_play(const char* save);
 
+// 1 while a play screen runs and shows a choice list of two or more rows that takes the
+// player's pick now: the rows are up (no menu, automatic save or restore in front of them)
+// and no input cooldown runs. A single row is not counted: the next click, Space, held
+// Control or auto mode takes it. For the headless replay's `await choice`.
+int play_screen_waits_for_choice();
+
 // One pass of the play loop (tests drive the loop pass by pass).
 void play_pass(PlayScreen& ps);
 // Set-up of a new game's record at a script path: surfaces, pictures, the start mode, the

@@ -3,7 +3,9 @@
 // The clock moves only when the program sleeps (by the time asked, at least 1 ms), and by
 // 1 ms each time it has been read 32 times without a sleep, so that loops which spin on
 // the clock end in virtual time as they do in real time. Replay events are applied when
-// the clock reaches them; a run is fully deterministic.
+// the clock reaches them; a run is fully deterministic. An `await` holds the events after
+// it until the game shows what it waits for (a new choice list, a screen), and those
+// events then take their times relative to that moment.
 #include <unistd.h>
 
 #include <algorithm>
@@ -39,16 +41,25 @@ enum EventKind {
     EV_END,
     EV_PAD_BUTTON,
     EV_PAD_AXIS,
+    EV_AWAIT,
+    EV_CAPTURES,
 };
+
+// What an `await` waits for, asked of the game's probe under these names.
+enum AwaitKind { AWAIT_CHOICE, AWAIT_SCREEN, AWAIT_KINDS };
+const char* const k_await_names[AWAIT_KINDS] = {"choice", "screen"};
 
 struct Event {
     uint32_t time = 0;
     uint64_t seq = 0; // file order among events of the same time
     EventKind kind = EV_END;
-    int code = 0;     // virtual key, wheel value, answer, focus, pad button or axis
+    int code = 0;     // virtual key, wheel value, answer, focus, pad button or axis, await kind
     int value = 0;    // pad: 1 down / 0 up, or the axis value
     int x = 0, y = 0; // move
-    std::string path; // capture, dump
+    std::string path; // capture, dump; the screen name of `await screen`
+    int line = 0;     // of the replay file (await)
+    // A tap's key: its release follows k_tap_ms after the key really went down.
+    bool tap = false;
     // A click's press: held until the program has read the cursor since it moved (or, for
     // a screen that never reads it, k_click_hold_ms), so that the press lands in a later
     // poll than the move, as a hand's click does; its release follows k_tap_ms after the
@@ -78,6 +89,24 @@ struct Headless {
     std::vector<Event> events; // sorted, applied from `next`
     size_t next = 0;
     uint64_t seq = 0;    // of the last event scheduled
+    // The releases of taps and clicks, scheduled when their press happened: never held by
+    // an await, since the press they end has been applied.
+    std::vector<Event> releases;
+    size_t next_release = 0;
+
+    // The game's choice lists, counted as they appear (polled at every move of the clock
+    // while the replay has an await), and the count when an `await choice` was last met:
+    // the next one wants a new list.
+    bool awaits = false;
+    int choice_shown = 0;
+    uint32_t choices_appeared = 0;
+    uint32_t choices_met = 0;
+
+    // `captures`: a capture every capture_every ms of virtual time from capture_next on,
+    // named by the prefix and the time; awaits do not hold them.
+    uint32_t capture_every = 0;
+    uint32_t capture_next = 0;
+    std::string capture_prefix;
     int cursor_read = 1; // the cursor was read since the last move
 
     KeyState keys;
@@ -195,6 +224,15 @@ void pad_pointer(uint32_t now) {
                 std::clamp(g.cursor_y + dy, 0, SCREEN_H - 1));
 }
 
+void schedule_release(Event e) {
+    // Releases come in the order of their presses, each k_tap_ms late: appending keeps the
+    // order, once the applied ones are gone.
+    g.releases.erase(g.releases.begin(), g.releases.begin() + static_cast<long>(g.next_release));
+    g.next_release = 0;
+    e.seq = ++g.seq;
+    g.releases.push_back(e);
+}
+
 void apply(const Event& e) {
     Message msg;
     switch (e.kind) {
@@ -215,12 +253,13 @@ void apply(const Event& e) {
             ++g.screenshots;
             break;
         }
-        if (e.after_cursor_read) {
+        if (e.after_cursor_read || e.tap) {
             Event release = e;
             release.kind = EV_KEY_UP;
             release.time = g.now + k_tap_ms;
             release.after_cursor_read = false;
-            schedule(g.events, &g.seq, release);
+            release.tap = false;
+            schedule_release(release);
         }
         if (e.code == VK_RETURN && g.keys.down[VK_MENU]) {
             // Alt+Return is a system key, as on the desktop: the window procedure gets it,
@@ -270,7 +309,28 @@ void apply(const Event& e) {
         g.ended = 1;
         request_stop();
         break;
+    case EV_AWAIT:
+        break;
+    case EV_CAPTURES:
+        g.capture_every = static_cast<uint32_t>(e.value);
+        g.capture_next = g.now;
+        g.capture_prefix = e.path;
+        break;
     }
+}
+
+// Counts the choice lists as they appear.
+void poll_game() {
+    const int shown = await_probe("choice", "");
+    if (shown && !g.choice_shown) ++g.choices_appeared;
+    g.choice_shown = shown;
+}
+
+bool await_met(const Event& e) {
+    if (e.code == AWAIT_SCREEN) return await_probe("screen", e.path.c_str()) != 0;
+    if (!g.choice_shown || g.choices_appeared == g.choices_met) return false;
+    g.choices_met = g.choices_appeared;
+    return true;
 }
 
 void hung() {
@@ -286,18 +346,43 @@ void hung() {
 
 void advance(uint32_t ms) {
     g.now += ms;
+    if (g.awaits) poll_game();
+    while (g.next_release < g.releases.size() && g.releases[g.next_release].time <= g.now)
+        apply(g.releases[g.next_release++]);
     while (g.next < g.events.size() && g.events[g.next].time <= g.now) {
         // A click's press waits for the poll that reads the new cursor; what comes after it
         // waits too, so the replay's order holds.
         const Event& due = g.events[g.next];
         if (due.after_cursor_read && !g.cursor_read && g.now - due.time < k_click_hold_ms) break;
+        if (due.kind == EV_AWAIT) {
+            if (!await_met(due)) break;
+            // The events after it keep their distances to it, from now on.
+            const uint32_t late = g.now - due.time;
+            for (size_t i = ++g.next; i < g.events.size(); ++i)
+                g.events[i].time += late;
+            continue;
+        }
         // Applying may schedule more events (a click's release); copy first.
         const Event e = g.events[g.next++];
         apply(e);
     }
+    if (g.capture_every && g.now >= g.capture_next) {
+        char name[32];
+        std::snprintf(name, sizeof name, "_%08u.png", g.capture_next);
+        g.captures.push_back(host_path(g.capture_prefix + name));
+        g.capture_next += g.capture_every * ((g.now - g.capture_next) / g.capture_every + 1);
+    }
     pad_pointer(g.now);
     if (g.max_ms && g.now > g.max_ms && !g.stopping) {
         g.max_hit = 1;
+        if (g.next < g.events.size() && g.events[g.next].kind == EV_AWAIT &&
+            g.events[g.next].time <= g.now) {
+            const Event& e = g.events[g.next];
+            std::fprintf(stderr, "headless: --max-ms reached while line %d of the replay (at %u ms) "
+                         "was awaiting %s%s%s\n",
+                         e.line, e.time, k_await_names[e.code], e.path.empty() ? "" : " ",
+                         e.path.c_str());
+        }
         request_stop();
     }
     pull_audio();
@@ -375,9 +460,19 @@ bool parse_line(Parser& p, const std::string& raw) {
         if (vk < 0) return p.fail("unknown key '" + args[0] + "'");
         e.kind = EV_KEY_DOWN;
         e.code = vk;
+        e.tap = true; // schedules its own release
         add(e);
-        e.kind = EV_KEY_UP;
-        e.time += k_tap_ms;
+    } else if (action == "await") {
+        if (args.empty()) return p.fail("'await' takes choice or screen NAME");
+        int k = 0;
+        while (k < AWAIT_KINDS && args[0] != k_await_names[k])
+            ++k;
+        if (k == AWAIT_KINDS) return p.fail("'await' takes choice or screen NAME");
+        if (!want(k == AWAIT_SCREEN ? 2 : 1, k == AWAIT_SCREEN ? 2 : 1)) return false;
+        e.kind = EV_AWAIT;
+        e.code = k;
+        e.line = p.line;
+        if (k == AWAIT_SCREEN) e.path = args[1];
         add(e);
     } else if (action == "move" || action == "click") {
         if (!want(2, action == "click" ? 3 : 2)) return false;
@@ -430,6 +525,14 @@ bool parse_line(Parser& p, const std::string& raw) {
         e.kind = EV_PAD_AXIS;
         e.code = a;
         e.value = static_cast<int>(v);
+        add(e);
+    } else if (action == "captures") {
+        if (!want(2, 2)) return false;
+        long every = 0;
+        if (!parse_int(args[0], 1, 0x7FFFFFFFL, &every)) return p.fail("bad capture period");
+        e.kind = EV_CAPTURES;
+        e.value = static_cast<int>(every);
+        e.path = args[1];
         add(e);
     } else if (action == "close" || action == "end") {
         if (!want(0, 0)) return false;
@@ -501,6 +604,8 @@ bool load_replay(const std::string& path) {
     g.events = std::move(p.events);
     g.seq = p.seq;
     g.next = 0;
+    g.awaits = std::any_of(g.events.begin(), g.events.end(),
+                           [](const Event& e) { return e.kind == EV_AWAIT; });
     return true;
 }
 

@@ -1,6 +1,7 @@
 // `gamedata sys dump FILE`: the system data file as JSON, decoded by the game's own reader.
 // `gamedata sys set FILE NAME=VALUE...`: marks and system flags set in it (or in a new
 // file with the creation values), written by the game's own writer.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -88,9 +89,47 @@ bool load_file(const std::string& path, bool* existed) {
     return true;
 }
 
+// An option of the option menu by the name the dump gives it.
+bool assign_option(const std::string& key, long value, std::string* error) {
+    OptionSettings& o = option_settings;
+    struct Field {
+        const char* name;
+        int16_t* i16;
+        uint8_t* u8;
+    };
+    const Field fields[] = {
+        {"window_offset_x", &o.window_offset_x, nullptr},
+        {"window_offset_y", &o.window_offset_y, nullptr},
+        {"window_opacity", &o.window_opacity, nullptr},
+        {"voice_volume", &o.voice_volume, nullptr},
+        {"se_volume", &o.se_volume, nullptr},
+        {"music_volume", &o.music_volume, nullptr},
+        {"operation_volume", &o.operation_volume, nullptr},
+        {"message_speed", &o.message_speed, nullptr},
+        {"auto_speed", &o.auto_speed, nullptr},
+        {"mark_read_text", nullptr, &o.mark_read_text},
+        {"skip_unread", nullptr, &o.skip_unread},
+        {"start_mode", &o.start_mode, nullptr},
+        {"auto_quick_save", &o.auto_quick_save, nullptr},
+    };
+    for (const Field& f : fields) {
+        if (key != f.name) continue;
+        const long lo = f.i16 ? INT16_MIN : 0, hi = f.i16 ? INT16_MAX : UINT8_MAX;
+        if (value < lo || value > hi) {
+            *error = key + ": " + std::to_string(value) + " does not fit the option";
+            return false;
+        }
+        if (f.i16) *f.i16 = static_cast<int16_t>(value);
+        if (f.u8) *f.u8 = static_cast<uint8_t>(value);
+        return true;
+    }
+    *error = key + ": no option has this name (the names of sys dump's \"options\")";
+    return false;
+}
+
 // One assignment: a system flag or register by name (SF_..., SR_...), or KIND:KEY for a mark
 // - picture:NAME (picture seen), music:NAME (music heard), viewed:ENTRY (album entry
-// 0-119 viewed); KEY * sets every mark of the kind.
+// 0-119 viewed); KEY * sets every mark of the kind - or option:NAME for an option.
 bool assign(const std::string& item, std::string* error) {
     const size_t eq = item.find('=');
     if (eq == std::string::npos || eq == 0) {
@@ -116,6 +155,7 @@ bool assign(const std::string& item, std::string* error) {
         return false;
     }
     const std::string kind = name.substr(0, colon), key = name.substr(colon + 1);
+    if (kind == "option") return assign_option(key, value, error);
     const uint8_t mark = value != 0;
     if (kind == "picture" || kind == "music") {
         const bool picture = kind == "picture";
@@ -146,7 +186,7 @@ bool assign(const std::string& item, std::string* error) {
         album_viewed_marks[entry] = mark;
         return true;
     }
-    *error = kind + ": the marks are picture:, music: and viewed:";
+    *error = kind + ": the marks are picture:, music: and viewed:; options option:";
     return false;
 }
 
@@ -179,8 +219,9 @@ int run_sys_set(const std::vector<std::string>& args) {
 }
 
 const GamedataCommand sys_set_command("sys set", "FILE NAME=VALUE...",
-                                      "set system flags (SF_/SR_ names) and marks (picture:NAME, "
-                                      "music:NAME, viewed:ENTRY; * for all) in a system data file",
+                                      "set system flags (SF_/SR_ names), marks (picture:NAME, "
+                                      "music:NAME, viewed:ENTRY; * for all) and options "
+                                      "(option:NAME) in a system data file",
                                       run_sys_set);
 
 const GamedataCommand sys_dump_command("sys dump", "FILE",

@@ -34,7 +34,8 @@ TEST_F(Headless, BadReplayLinesAreRefusedWithFileAndLine) {
     const char* bad[] = {
         "10 jump\n",      "x key RETURN down\n", "10 key HOME sideways\n", "10 key NOPE down\n",
         "10 click 5\n",   "10 wheel 70000\n",    "10 answer maybe\n",      "10 capture\n",
-        "10 focus dim\n", "10 press middle\n",
+        "10 focus dim\n", "10 press middle\n", "10 await\n",        "10 await nothing\n",
+        "10 await screen\n", "10 await choice now\n",
     };
     for (const char* line : bad) {
         SCOPED_TRACE(line);
@@ -60,6 +61,87 @@ TEST_F(Headless, KeysAndTapsFollowTheReplayClock) {
     EXPECT_EQ(plat::async_key_state(plat::VK_RCONTROL) & 0xFFFF, 0x8001);
     plat::sleep(100);
     EXPECT_EQ(plat::async_key_state(plat::VK_CONTROL), 0);
+}
+
+// What the await probe of these tests answers.
+int g_choice_shown = 0;
+std::string g_screen;
+int probe(const char* what, const char* arg) {
+    if (std::string(what) == "choice") return g_choice_shown;
+    return std::string(what) == "screen" && g_screen == arg;
+}
+
+// A key's state as "d" (down) or "u".
+std::string key(int vk) {
+    return (plat::async_key_state(vk) & 0x8000) ? "d" : "u";
+}
+
+TEST_F(Headless, AwaitHoldsWhatFollowsUntilTheGameShowsItThenTimesAreRelative) {
+    g_choice_shown = 0;
+    g_screen = "start";
+    plat::set_await_probe(probe);
+    // The tap before the first await is released on time although the await holds; each
+    // await of a choice wants a new list, not the one the last await met.
+    ASSERT_TRUE(start("0 tap A\n10 await screen title\n110 key B down\n200 await choice\n"
+                      "300 key C down\n400 await choice\n450 key D down\n"));
+    plat::sleep(60);
+    EXPECT_EQ(key('A'), "u");
+    plat::sleep(1000);
+    EXPECT_EQ(key('B'), "u");
+    g_screen = "title";
+    plat::sleep(1); // met at 1061: B is due 100 ms later
+    plat::sleep(99);
+    EXPECT_EQ(key('B'), "u");
+    plat::sleep(1);
+    EXPECT_EQ(key('B'), "d");
+    plat::sleep(5000);
+    EXPECT_EQ(key('C'), "u");
+    g_choice_shown = 1;
+    plat::sleep(1); // met: C 100 ms later
+    plat::sleep(99);
+    EXPECT_EQ(key('C'), "u");
+    plat::sleep(1);
+    EXPECT_EQ(key('C'), "d");
+    // The same list still up does not meet the second await; a new one does.
+    plat::sleep(2000);
+    EXPECT_EQ(key('D'), "u");
+    g_choice_shown = 0;
+    plat::sleep(10);
+    g_choice_shown = 1;
+    plat::sleep(1); // met: D 50 ms later
+    plat::sleep(49);
+    EXPECT_EQ(key('D'), "u");
+    plat::sleep(1);
+    EXPECT_EQ(key('D'), "d");
+    plat::set_await_probe(nullptr);
+}
+
+TEST_F(Headless, AwaitStillWaitingAtMaxMsSaysWhatItWaitsFor) {
+    g_choice_shown = 0;
+    plat::set_await_probe(probe);
+    ASSERT_TRUE(start("5 await choice\n6 end\n", plat::default_window_proc, 1000));
+    testing::internal::CaptureStderr();
+    plat::sleep(1200);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("line 1 of the replay (at 5 ms) was awaiting choice"), std::string::npos)
+        << err;
+    EXPECT_EQ(plat::platform_exit_status(), 3);
+    plat::set_await_probe(nullptr);
+}
+
+TEST_F(Headless, CapturesComeEveryPeriodOfVirtualTimeNamedByTheirTime) {
+    g_choice_shown = 0;
+    plat::set_await_probe(probe);
+    // An await does not hold them.
+    ASSERT_TRUE(start("50 captures 100 run\n60 await choice\n"));
+    for (int i = 0; i < 26; ++i)
+        plat::sleep(10);
+    const plat::PresentRect r{0, 0, 10, 10};
+    plat::present(&r, 1);
+    for (const char* name : {"run_00000050.png", "run_00000150.png", "run_00000250.png"})
+        EXPECT_EQ(access(path(name).c_str(), F_OK), 0) << name;
+    EXPECT_NE(access(path("run_00000350.png").c_str(), F_OK), 0);
+    plat::set_await_probe(nullptr);
 }
 
 TEST_F(Headless, CaptureIsTheBackBufferAfterTheNextPresent) {

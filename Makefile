@@ -48,11 +48,7 @@ asan: deps
 fuzz: deps
 	cmake --preset fuzz
 	cmake --build build-fuzz -j $(JOBS)
-	@for f in build-fuzz/bin/fuzz_*; do \
-	  name=$$(basename $$f); mkdir -p tests/fuzz/corpus/$$name; \
-	  echo "== $$name ($(FUZZ_SECONDS) s)"; \
-	  $$f -max_total_time=$(FUZZ_SECONDS) tests/fuzz/corpus/$$name || exit 1; \
-	done
+	python3 tools/fuzz.py --build build-fuzz --seconds $(FUZZ_SECONDS) --jobs $(JOBS)
 
 soak: game-data
 	python3 tools/soak.py --build $(SOAK_BUILD) --minutes $(SOAK_MINUTES) --jobs $(JOBS)

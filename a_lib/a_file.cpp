@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "a_lib/a_filepkg.h"
+#include "a_lib/memory_files.h"
 #include "a_lib/a_util.h"
 #include "platform/platform.h"
 
@@ -150,6 +151,37 @@ int last_backslash(const char* path) {
     return last;
 }
 
+// The memory files (memory_files.h), with their paths in the folded form path_key makes.
+struct MemoryFile {
+    std::string key;
+    std::string bytes;
+};
+std::vector<MemoryFile> g_memory_files;
+
+std::string path_key(const char* path) {
+    std::string key;
+    for (const char* p = path; *p; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        key += c == '/' ? '\\' : char(fold_byte(c));
+        if (c >= 0x80 && p[1]) key += *++p; // a trail byte is kept as it is
+    }
+    return key;
+}
+
+MemoryFile* find_memory_file(const char* path) {
+    if (g_memory_files.empty() || !path) return nullptr;
+    const std::string key = path_key(path);
+    for (MemoryFile& m : g_memory_files)
+        if (m.key == key) return &m;
+    return nullptr;
+}
+
+// A read-only stream over a memory file's bytes.
+std::FILE* open_memory_file(MemoryFile* m) {
+    if (m->bytes.empty()) return std::fopen("/dev/null", "rb");
+    return fmemopen(m->bytes.data(), m->bytes.size(), "rb");
+}
+
 bool is_regular(std::FILE* f) {
     struct stat st;
     return fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
@@ -250,6 +282,14 @@ int FileHandle::Open(const char* path) {
 
 int FileHandle::OpenPlain(const char* path) {
     if (stream_ || !path) return 0;
+    if (MemoryFile* m = find_memory_file(path)) {
+        std::FILE* f = open_memory_file(m);
+        if (!f) return 0;
+        stream_ = f;
+        from_archive_ = 0;
+        note_opened();
+        return 1;
+    }
     std::string host = resolve_game_path(path, false);
     std::FILE* f = host.empty() ? nullptr : std::fopen(host.c_str(), "rb");
     if (f && !is_regular(f)) {  // a folder is not a file
@@ -357,7 +397,22 @@ int FileHandle::ReadLine(char* buffer, int max) {
     return 1;
 }
 
+void set_memory_file(const char* path, const void* data, size_t size) {
+    if (!path) return;
+    std::string bytes(static_cast<const char*>(data), data ? size : 0);
+    if (MemoryFile* m = find_memory_file(path)) {
+        m->bytes = std::move(bytes);
+        return;
+    }
+    g_memory_files.push_back({path_key(path), std::move(bytes)});
+}
+
+void clear_memory_files() {
+    g_memory_files.clear();
+}
+
 int file_exists(const char* path) {
+    if (find_memory_file(path)) return 1;
     return resolve_game_path(path, false).empty() ? 0 : 1;
 }
 

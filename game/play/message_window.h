@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "game/script/message_text.h"
 #include "game/script/play_screen.h"
 
 // The window's pictures and fonts (frames, fill, special glyphs, cursor parts, row marker,
@@ -35,7 +36,5 @@ int keyword_pointing(PlayScreen& ps);
 int name_plate_width(const char* name);
 constexpr int ROW_BYTES = 50;             // bytes a window row holds
 constexpr int FULL_SCREEN_ROW_BYTES = 52; // bytes a full-screen text row holds
-constexpr uint32_t KEYWORD_NEW = 0x3F3FFF;
-constexpr uint32_t KEYWORD_VISITED = 0xAAAAD2;
 constexpr uint32_t LOG_READ_COLOUR = 0x7F7F7F;
 constexpr int32_t CAPTION_MS = 2000;

@@ -129,6 +129,20 @@ build > /dev/null 2>&1 || fail "the repaired build failed"
 "$G" check --scripts-only game > out7.txt 2> err7.txt || fail "check of a clean folder failed: $(cat err7.txt)"
 [ "$(wc -l < out7.txt)" -eq 1 ] && [ ! -s err7.txt ] || fail "a clean check is not one line: $(cat out7.txt err7.txt)"
 
+# 7b. A Big5 character that would straddle byte 50 of the window's rows is warned about:
+# on a line of its own (ending its page), and after a line that left the row at column 30;
+# a line that ends a character exactly at byte 50, or starts a fresh row after %N, is clean.
+a30=$(printf 'a%.0s' $(seq 30)); a19=$(printf 'a%.0s' $(seq 19))
+a48=$(printf 'a%.0s' $(seq 48)); a49=$(printf 'a%.0s' $(seq 49))
+write_script "MES,${a49}一%K%O" "MES,${a30}" "MES,${a19}一%K" "MES,${a30}%N" "MES,${a48}一一%K"
+build > /dev/null 2>&1 || fail "a build with straddling lines failed"
+"$G" check --scripts-only game > out7b.txt 2> err7b.txt || fail "a straddle is not an error: $(cat err7b.txt)"
+for n in 8 10; do
+    grep -qF "MACRO\\big5\\PR_01.CPP:$n: warning: a Big5 character of the message straddles byte 50" err7b.txt ||
+        fail "the straddle of line $n was not warned about: $(cat err7b.txt)"
+done
+[ "$(grep -c straddles err7b.txt)" -eq 2 ] || fail "clean lines were warned about: $(cat err7b.txt)"
+
 # A set or a recipe removed from content/ leaves the game folder with it.
 rm -r content/art/interface/char/mr
 printf 'sox pica\\EZA.WAV synth 0.05 sine 440\n' > content/sound/sounds.txt

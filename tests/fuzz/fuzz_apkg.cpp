@@ -29,9 +29,7 @@ void drain(FileHandle* f) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string& root = fuzz_scratch_root("apkg");
-    set_file_root(root.c_str());
-    write_fuzz_file(root + "/f.apkg", data, size);
+    set_memory_file("f.apkg", data, size);
 
     const AllocCounters before = alloc_counters();
     const int open_before = open_file_count();

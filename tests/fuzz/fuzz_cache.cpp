@@ -2,7 +2,8 @@
 // cache opens (reading the file or rebuilding it) and serves every picture, in an order
 // the input picks, through evictions. A size file that is well formed but claims a picture
 // smaller than it is, or one the slots cannot hold, ends the game by design ("Cache Index
-// Error !!", "cache too small"); such inputs are passed over here.
+// Error !!", "cache too small"); such inputs are passed over here, as are claims that
+// would make the slots larger than 256 KiB.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -50,8 +51,11 @@ int32_t le32(const uint8_t* p) {
                    uint32_t(p[3]) << 24);
 }
 
-// Whether the cache would end the game over these bytes (see the top of the file).
-bool ends_the_game(const uint8_t* data, size_t size, const std::vector<int32_t>& real) {
+// Whether the cache would end the game over these bytes (see the top of the file), or
+// would take more than 256 KiB of slots (the pictures need a tenth of that): claims that
+// large are read the same way, and clearing that much memory for every input would be
+// most of the run.
+bool passed_over(const uint8_t* data, size_t size, const std::vector<int32_t>& real) {
     // A file too short or with a size out of range is not read: the cache
     // rebuilds it from the pictures.
     std::vector<int32_t> claimed = real;
@@ -65,6 +69,7 @@ bool ends_the_game(const uint8_t* data, size_t size, const std::vector<int32_t>&
         }
     }
     const int slot = choose_slot_size(claimed.data(), PICTURES);
+    if (int64_t(slot) * SLOTS > (256 << 10)) return true;
     for (int i = 0; i < PICTURES; ++i) {
         const int64_t need = std::max<int64_t>(1, (int64_t(slot) + claimed[i] - 1) / slot);
         if (need > SLOTS || need * slot < real[i]) return true;
@@ -79,16 +84,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_start_headless();
     const std::string& root = fuzz_scratch_root("cache");
     set_file_root(root.c_str());
-    static const std::vector<int32_t> real = write_pictures("c");
+    static const std::vector<int32_t> real = [] {
+        std::vector<int32_t> sizes = write_pictures("c");
+        keep_fuzz_file_in_memory("c.idx1");
+        keep_fuzz_file_in_memory("c.pic1");
+        return sizes;
+    }();
     // The first byte picks the order of the fetches, the rest is the size file.
     const uint8_t order = size ? data[0] : 0;
     const uint8_t* ch1 = size ? data + 1 : data;
     const size_t ch1_size = size ? size - 1 : 0;
-    if (ends_the_game(ch1, ch1_size, real)) {
+    if (passed_over(ch1, ch1_size, real)) {
         set_file_root("");
         return 0;
     }
-    write_fuzz_file(root + "/c.ch1", ch1, ch1_size);
+    set_memory_file("c.ch1", ch1, ch1_size);
 
     PictureCache cache;
     if (cache.Open("c", SLOTS, 0)) {

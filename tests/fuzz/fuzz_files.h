@@ -1,5 +1,6 @@
 // Files for the fuzz targets that read through the file layer: one scratch folder per
-// process, and the input written into it as a whole file.
+// process for what is written once, and inputs handed to the readers from memory
+// (memory_files.h), so that an input costs no write and no read of the disk.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +9,9 @@
 #include <filesystem>
 #include <string>
 
+#include "a_lib/a_file.h"
 #include "a_lib/a_util.h"
+#include "a_lib/memory_files.h"
 #include "platform/platform.h"
 
 // No log under fuzzing: every refused input would add a line to log.txt.
@@ -30,12 +33,15 @@ inline const std::string& fuzz_scratch_root(const char* tag) {
     return root;
 }
 
-// Writes the bytes as the file at the host path (which must be in an existing folder).
-inline void write_fuzz_file(const std::string& path, const uint8_t* data, size_t size) {
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out) return;
-    if (size) std::fwrite(data, 1, size, out);
-    std::fclose(out);
+// Keeps a file written under the file root in memory from now on (memory_files.h): the
+// fixed files a target reads for every input.
+inline void keep_fuzz_file_in_memory(const char* game_path) {
+    FileHandle f;
+    if (!f.OpenRO(game_path)) return;
+    std::string bytes(size_t(f.Size()), '\0');
+    const int got = bytes.empty() ? 0 : f.Read(bytes.data(), int(bytes.size()));
+    f.Close();
+    set_memory_file(game_path, bytes.data(), size_t(got > 0 ? got : 0));
 }
 
 // The headless platform with no replay, started once: code that waits on the clock (the

@@ -12,56 +12,22 @@
 #include "a_lib/a_graph.h"
 #include "a_lib/a_pic.h"
 #include "fuzz_files.h"
-
-namespace {
-
-// Glyphs for ASCII and the first Big5 codes of 0xA4, of a few sizes and offsets; every
-// other code has none.
-void write_glyphs(const std::string& base, int count) {
-    std::vector<PictureImage> images(count);
-    std::vector<std::vector<uint8_t>> pixels;
-    pixels.reserve(200);
-    for (PictureImage& im : images)
-        im.present = 0;
-    auto glyph = [&](int code) {
-        PictureImage& im = images[code];
-        im.present = 1;
-        im.width = 3 + code % 11;
-        im.height = 4 + code % 9;
-        im.x_offset = code % 5 - 1;
-        im.y_offset = code % 7 - 2;
-        im.bits = 8;
-        im.type = PIC_OPAQUE;
-        pixels.emplace_back(size_t(im.width * im.height));
-        for (size_t i = 0; i < pixels.back().size(); ++i)
-            pixels.back()[i] = uint8_t(i * 37 + code);
-        im.pixels = pixels.back().data();
-    };
-    for (int c = 0x20; c < 0x7F; ++c)
-        glyph(c);
-    for (int c = 0xA440; c < count; ++c)
-        glyph(c);
-    std::string error;
-    write_picture_files(base.c_str(), images.data(), count, &error);
-}
-
-}  // namespace
+#include "fuzz_glyphs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < FONT_DESCRIPTION_BYTES || size > 4096) return 0;
     fuzz_start_headless();
     set_file_root(fuzz_scratch_root("font").c_str());
     static Font* big5 = [] {
-        write_glyphs("f", 0x100);
-        write_glyphs("b", 0xA4A0);
-        uint8_t fts[FONT_DESCRIPTION_BYTES];
-        encode_font_description(16, 0, fts);
-        write_fuzz_file(fuzz_scratch_root("font") + "/b.fts", fts, sizeof fts);
+        write_fuzz_glyphs("f", 0x100);
+        write_fuzz_font("b", 16, 0xA4A0);
+        for (const char* file : {"f.idx1", "f.pic1", "b.idx1", "b.pic1", "b.fts"})
+            keep_fuzz_file_in_memory(file);
         Font* font = new Font;
         font->Open("b", 64);
         return font;
     }();
-    write_fuzz_file(fuzz_scratch_root("font") + "/f.fts", data, FONT_DESCRIPTION_BYTES);
+    set_memory_file("f.fts", data, FONT_DESCRIPTION_BYTES);
     std::string text(reinterpret_cast<const char*>(data) + FONT_DESCRIPTION_BYTES,
                      size - FONT_DESCRIPTION_BYTES);  // stops at its first NUL when drawn
 

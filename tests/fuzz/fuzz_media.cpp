@@ -41,11 +41,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     plat::Movie* movie =
         plat::movie_open(std::make_unique<MemorySource>(data, size), 32, 24);
     if (!movie) return 0;
-    // A few seconds of movie time, in the steps the movie loop takes.
-    for (int64_t t = 0; t <= 3000 && !plat::movie_exhausted(movie, t); t += 40) {
+    // Half a second of movie time, in the steps the movie loop takes: past the first
+    // frames of every stream, where the decoders meet what the container gave them.
+    for (int64_t t = 0; t <= 500 && !plat::movie_exhausted(movie, t); t += 40) {
         plat::movie_advance(movie, t);
         const uint8_t* picture = plat::movie_picture(movie);
-        if (picture && (picture[0] | picture[32 * 24 * 4 - 1]) == 0x1FF) __builtin_trap();
+        if (picture) {
+            // The first and the last byte of the picture: under ASan a short one is caught.
+            volatile uint8_t ends = picture[0] ^ picture[32 * 24 * 4 - 1];
+            (void)ends;
+        }
     }
     plat::movie_close(movie);
     return 0;

@@ -1,7 +1,7 @@
 // Loads and draws arbitrary picture files. The input is split in two: a little-endian
-// 16-bit length L, then L bytes of B.idx1 and the rest as B.pic1. Every picture the index
-// names (up to 64) is loaded, rendered, and drawn with every operation onto 16- and 32-bit
-// surfaces partly off their edges.
+// 16-bit length L, then L bytes of B.idx1 and the rest as B.pic1 (both handed to the file
+// layer from memory). Every picture the index names (up to 64) is loaded, rendered, and
+// drawn with every operation onto 16- and 32-bit surfaces partly off their edges.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -16,10 +16,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
     const size_t idx_len = std::min<size_t>(data[0] | (data[1] << 8), size - 2);
-    const std::string& folder = fuzz_scratch_root("picture");
-    write_fuzz_file(folder + "/f.idx1", data + 2, idx_len);
-    write_fuzz_file(folder + "/f.pic1", data + 2 + idx_len, size - 2 - idx_len);
-    set_file_root(folder.c_str());
+    fuzz_start_headless();  // boxes go to the headless backend, not to stderr
+    static const bool rooted = (set_file_root(fuzz_scratch_root("picture").c_str()), true);
+    (void)rooted;
+    set_memory_file("f.idx1", data + 2, idx_len);
+    set_memory_file("f.pic1", data + 2 + idx_len, size - 2 - idx_len);
 
     Surface s16, s32;
     s16.Create(37, 23, 16);
@@ -43,6 +44,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         p.Free();
     }
-    set_file_root("");
     return 0;
 }

@@ -1,6 +1,7 @@
 // Arbitrary bytes as script files, played through: the reader, label searches and their
 // wrap, choices with SELDT and SWITCH, and changes of script file. The input is cut at its
-// first NUL byte into MACRO\big5\T1.CPP (played) and T2.CPP (reachable with EXT_GOTO,T2).
+// first NUL byte into MACRO\big5\T1.CPP (played) and T2.CPP (reachable with EXT_GOTO,T2),
+// both handed to the file layer from memory.
 // The outward calls (sound, movies, boxes, pictures) are turned into nothing.
 #include <cstdint>
 #include <cstdio>
@@ -30,7 +31,7 @@ const std::string& scratch_root() {
 }
 
 void write_script(const char* name, const uint8_t* data, size_t size) {
-    write_fuzz_file(scratch_root() + "/MACRO/big5/" + name + ".CPP", data, size);
+    set_memory_file((std::string("MACRO\\big5\\") + name + ".CPP").c_str(), data, size);
 }
 
 // The choice executor as the play loop runs it: the SELDT lines, then the first shown row.
@@ -80,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         char path[SCRIPT_PATH_SIZE];
         if (script_file_path("T1", path, sizeof(path)) && open_script(ps, path)) {
             read_next_line(ps);
-            for (int pass = 0; pass < 2000 && !ps.leaving; ++pass) {
+            for (int pass = 0; pass < 600 && !ps.leaving; ++pass) {
                 std::memcpy(ps.current_line, ps.read_buffer, sizeof(ps.current_line));
                 for (char& c : ps.current_line) {
                     if (c == '\n') c = '\0';

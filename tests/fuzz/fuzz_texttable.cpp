@@ -11,9 +11,7 @@
 #include "tests/fuzz/fuzz_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string& root = fuzz_scratch_root("table");
-    set_file_root(root.c_str());
-    write_fuzz_file(root + "/t.txt", data, size);
+    set_memory_file("t.txt", data, size);
 
     const AllocCounters before = alloc_counters();
     TextTable table;

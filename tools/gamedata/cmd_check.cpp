@@ -23,10 +23,12 @@
 #include "a_lib/a_pic.h"
 #include "a_lib/wave.h"
 #include "game/script/command_table.h"
+#include "game/script/message_text.h"
 #include "game/script/script_line.h"
 #include "game/script/script_structure.h"
 #include "game/state/content_tables.h"
 #include "game/state/flag_store.h"
+#include "newlib/textbox.h"
 #include "tools/gamedata/big5_text.h"
 #include "tools/gamedata/command.h"
 
@@ -37,6 +39,9 @@ namespace {
 const char* const END_TEXT = "data\\End_txt.txt";
 constexpr int TIP_COUNT = 110;
 constexpr int CHOICE_ROWS_MAX = 4;
+// Bytes a row holds: of the message window, and of full-screen text (SCRMODE,SCR_FULL).
+constexpr int WINDOW_ROW_BYTES = 50;
+constexpr int FULL_SCREEN_ROW_BYTES = 52;
 
 // Pictures the screens load by fixed name, with the number of pictures they use.
 const struct {
@@ -615,11 +620,15 @@ class Checker {
         };
         Pending select; // the last SELECT, until its SWITCH
         bool have_select = false;
+        MessageFlow flow;
         std::vector<std::pair<size_t, std::string>> unknown;
         for (size_t i = 0; i < lines.size(); ++i) {
             const int ln = lines[i].number;
             parse_line(lines[i].text.c_str(), &p);
             if (p.count == 0) continue;
+            const size_t raw_length = std::strlen(p.raw0);
+            if (!p.message && raw_length && p.raw0[raw_length - 1] == ':')
+                flow.new_page = true; // a label, reached from a jump: a new page
             if (p.message) {
                 if (p.count >= 3 && std::strlen(p.tokens[1]) > 63)
                     Warn(path, ln, "the speaker name is longer than 63 bytes and is cut");
@@ -629,6 +638,7 @@ class Checker {
                 if (p.count >= 2) {
                     const std::string text = p.tokens[p.count >= 3 ? 2 : 1];
                     CheckKeywords(text.c_str(), path, ln);
+                    CheckRowStraddle(text.c_str(), &flow, path, ln);
                     // A page end without a key wait is dropped when the next line is read,
                     // before a frame shows it; a page that a WAIT holds ends in a MES of its
                     // own after the WAIT.
@@ -646,6 +656,12 @@ class Checker {
             if (longest_clean_token(lines[i].text) > size_t(CLEAN_TOKEN_MAX))
                 Error(path, ln, "an argument is longer than 127 bytes and would be cut");
             const std::string w = p.word();
+            if (w == "SCRMODE") {
+                flow.new_page = true;
+                flow.per_row = p.arg(1) && std::strcmp(p.arg(1), "SCR_FULL") == 0
+                                   ? FULL_SCREEN_ROW_BYTES
+                                   : WINDOW_ROW_BYTES;
+            }
             const ScriptCommand* command = find_command(w.c_str());
             if (!command) {
                 unknown.emplace_back(i, w);
@@ -813,6 +829,46 @@ class Checker {
             if (!jump_targets.count(keys[i]))
                 Warn(path, lines[i].number,
                      "\"" + shown(w) + "\" is no command, and no jump names it as a label");
+    }
+
+    // Where the next message line starts in the window, followed through a script in file
+    // order as the window places its lines: after the last line's end on the same row,
+    // at the start of a row after a %N, on a new page after %O / %P or a label.
+    struct MessageFlow {
+        int per_row = WINDOW_ROW_BYTES;
+        int column = 0;
+        bool new_page = true;
+        bool new_row = false;
+    };
+
+    // A Big5 character of the shown text that would straddle the end of a row: the game
+    // moves it whole to the next row, which shifts the rest of the line by a byte.
+    void CheckRowStraddle(const char* text, MessageFlow* flow, const std::string& path, int line) {
+        MessageText m;
+        parse_message_text(text, 0xFFFFFF, &m);
+        const char* shown = m.line.display_text;
+        const int length = int(std::strlen(shown));
+        const int per_row = flow->per_row;
+        const int start = flow->new_page || flow->new_row ? 0 : flow->column;
+        if (m.line.alignment == 'l') {
+            const RowLayout rows = layout_rows(shown, length, start, per_row);
+            const int first = std::clamp(per_row - start, 0, length);
+            for (int r = 0; r + 1 < rows.rows; ++r) {
+                const int room = r == 0 ? first : per_row;
+                if (rows.length[r] < room)
+                    Warn(path, line,
+                         "a Big5 character of the message straddles byte " +
+                             std::to_string(per_row * (r + 1)) +
+                             (per_row == WINDOW_ROW_BYTES ? " of the window's rows (row "
+                                                          : " of the full-screen rows (row ") +
+                             std::to_string(r + 1) +
+                             "): it is moved whole to the next row; split the message or "
+                             "reword it");
+            }
+        }
+        flow->column = (start + length) % per_row;
+        flow->new_page = m.page_end != 0;
+        flow->new_row = m.line.new_row != 0;
     }
 
     // Keywords of a message: "%TS" and a three-digit tip number open one, "%TE" closes it.

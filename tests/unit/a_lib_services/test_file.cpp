@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "a_lib/a_util.h"
+#include "a_lib/memory_files.h"
 #include "services_fixture.h"
 
 namespace {
@@ -94,7 +95,10 @@ TEST_F(FileLayer, ReadLineFromPlainFilesAndMembers) {
     for (const LineCase& c : line_cases()) {
         put_file(root_ / "plain" / "t.txt", c.bytes);
         put_file(root_ / "pk.apkg", build_archive({{"OTHER", "zz\r\n"}, {"T.TXT", c.bytes}}));
-        for (const char* path : {"plain\\t.txt", "pk\\t.txt"}) {
+        set_memory_file("mem\\t.txt", c.bytes.data(), c.bytes.size());
+        const std::string archive = build_archive({{"T.TXT", c.bytes}});
+        set_memory_file("mempk.apkg", archive.data(), archive.size());
+        for (const char* path : {"plain\\t.txt", "pk\\t.txt", "mem\\t.txt", "mempk\\t.txt"}) {
             FileHandle f;
             ASSERT_EQ(f.OpenRO(path), 1) << c.name << " " << path;
             std::vector<std::string> got;
@@ -111,6 +115,43 @@ TEST_F(FileLayer, ReadLineFromPlainFilesAndMembers) {
             f.Close();
         }
     }
+    clear_memory_files();
+}
+
+TEST_F(FileLayer, MemoryFilesShadowTheDiskForReadsOnly) {
+    put_file(root_ / "data" / "a.txt", "disk");
+    set_memory_file("DATA/A.TXT", "memory", 6);
+    set_memory_file("data\\empty.bin", nullptr, 0);
+    FileHandle f;
+    ASSERT_EQ(f.OpenRO("data\\a.txt"), 1);  // matched up to case and separator
+    EXPECT_EQ(f.Size(), 6);
+    EXPECT_EQ(f.Seek(2), 1);
+    EXPECT_EQ(read_all(&f), "mory");
+    f.Close();
+    EXPECT_EQ(file_exists("Data\\Empty.bin"), 1);  // not on disk
+    ASSERT_EQ(f.OpenRO("data\\empty.bin"), 1);
+    EXPECT_EQ(f.Size(), 0);
+    EXPECT_EQ(read_all(&f), "");
+    f.Close();
+    EXPECT_EQ(open_file_count(), 0);
+
+    // Creating and read/write opens go to the disk as ever; read-only opens see the memory
+    // file until it is gone.
+    ASSERT_EQ(f.New("data\\a.txt"), 1);
+    f.Write("new", 3);
+    f.Close();
+    EXPECT_EQ(bytes_of(root_ / "data" / "a.txt"), "new");
+    ASSERT_EQ(f.Open("data\\a.txt"), 1);  // a read/write open is the disk's
+    EXPECT_EQ(read_all(&f), "new");
+    f.Close();
+    ASSERT_EQ(f.OpenRO("data\\a.txt"), 1);
+    EXPECT_EQ(read_all(&f), "memory");
+    f.Close();
+    clear_memory_files();
+    ASSERT_EQ(f.OpenRO("data\\a.txt"), 1);
+    EXPECT_EQ(read_all(&f), "new");
+    f.Close();
+    EXPECT_EQ(file_exists("data\\empty.bin"), 0);
 }
 
 TEST_F(FileLayer, HandleOperations) {

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/media/ffmpeg.h"
+
 namespace plat {
 
 // MP3 for music; the movies are AVI, MPEG, Matroska/WebM or Ogg, and WAV carries plain sound.
@@ -40,33 +42,33 @@ int refuse_open(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary*
 } // namespace
 
 MediaInput::~MediaInput() {
-    avformat_close_input(&format_);
-    if (io_) av_freep(&io_->buffer);
-    avio_context_free(&io_);
+    ff.avformat_close_input(&format_);
+    if (io_) ff.av_freep(&io_->buffer);
+    ff.avio_context_free(&io_);
 }
 
 int MediaInput::Open(std::unique_ptr<MediaSource> source) {
     if (format_ || !source) return 0;
     source_ = std::move(source);
-    uint8_t* buffer = static_cast<uint8_t*>(av_malloc(IO_BUFFER));
+    uint8_t* buffer = static_cast<uint8_t*>(ff.av_malloc(IO_BUFFER));
     if (!buffer) return 0;
-    io_ = avio_alloc_context(buffer, IO_BUFFER, 0, source_.get(), read_packet, nullptr, seek);
+    io_ = ff.avio_alloc_context(buffer, IO_BUFFER, 0, source_.get(), read_packet, nullptr, seek);
     if (!io_) {
-        av_free(buffer);
+        ff.av_free(buffer);
         return 0;
     }
-    AVFormatContext* f = avformat_alloc_context();
+    AVFormatContext* f = ff.avformat_alloc_context();
     if (!f) return 0;
     f->pb = io_;
     f->flags |= AVFMT_FLAG_CUSTOM_IO;
     f->io_open = refuse_open;
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "format_whitelist", MEDIA_FORMATS, 0);
-    int ok = avformat_open_input(&f, nullptr, nullptr, &options) >= 0;  // frees f on failure
-    av_dict_free(&options);
+    ff.av_dict_set(&options, "format_whitelist", MEDIA_FORMATS, 0);
+    int ok = ff.avformat_open_input(&f, nullptr, nullptr, &options) >= 0;  // frees f on failure
+    ff.av_dict_free(&options);
     if (!ok) return 0;
     format_ = f;
-    return avformat_find_stream_info(format_, nullptr) >= 0 ? 1 : 0;
+    return ff.avformat_find_stream_info(format_, nullptr) >= 0 ? 1 : 0;
 }
 
 } // namespace plat

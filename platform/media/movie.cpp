@@ -2,17 +2,12 @@
 #include <deque>
 #include <vector>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libswscale/swscale.h>
-}
+#include "platform/media/ffmpeg.h"
 
 #include "platform/audio/mixer.h"
 #include "platform/media/media.h"
 #include "platform/media/media_input.h"
 #include "platform/media/resampler.h"
-#include "platform/media/media_log.h"
 
 namespace plat {
 
@@ -35,7 +30,7 @@ struct QueuedPicture {
 
 int64_t to_ms(int64_t ts, AVRational tb, int64_t start) {
     if (start != AV_NOPTS_VALUE) ts -= start;
-    return av_rescale_q(ts, tb, AVRational{1, 1000});
+    return ff.av_rescale_q(ts, tb, AVRational{1, 1000});
 }
 
 } // namespace
@@ -70,12 +65,12 @@ struct Movie {
 
     ~Movie() {
         for (QueuedPicture& q : queue)
-            av_frame_free(&q.frame);
-        sws_freeContext(sws);
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        avcodec_free_context(&video);
-        avcodec_free_context(&audio);
+            ff.av_frame_free(&q.frame);
+        ff.sws_freeContext(sws);
+        ff.av_frame_free(&frame);
+        ff.av_packet_free(&packet);
+        ff.avcodec_free_context(&video);
+        ff.avcodec_free_context(&audio);
     }
 };
 
@@ -83,12 +78,12 @@ namespace {
 
 AVCodecContext* open_codec(AVFormatContext* f, AVMediaType type, int* index) {
     const AVCodec* codec = nullptr;
-    int i = av_find_best_stream(f, type, -1, -1, &codec, 0);
+    int i = ff.av_find_best_stream(f, type, -1, -1, &codec, 0);
     if (i < 0 || !codec) return nullptr;
-    AVCodecContext* c = avcodec_alloc_context3(codec);
-    if (!c || avcodec_parameters_to_context(c, f->streams[i]->codecpar) < 0 ||
-        avcodec_open2(c, codec, nullptr) < 0) {
-        avcodec_free_context(&c);
+    AVCodecContext* c = ff.avcodec_alloc_context3(codec);
+    if (!c || ff.avcodec_parameters_to_context(c, f->streams[i]->codecpar) < 0 ||
+        ff.avcodec_open2(c, codec, nullptr) < 0) {
+        ff.avcodec_free_context(&c);
         return nullptr;
     }
     *index = i;
@@ -116,38 +111,38 @@ void flush_pending_audio(Movie* m) {
 }
 
 void take_audio_frames(Movie* m) {
-    while (avcodec_receive_frame(m->audio, m->frame) == 0) {
+    while (ff.avcodec_receive_frame(m->audio, m->frame) == 0) {
         size_t before = m->pending.size();
         m->resampler.convert(m->frame, &m->pending);
         m->audio_frames += (m->pending.size() - before) / 2;
-        av_frame_unref(m->frame);
+        ff.av_frame_unref(m->frame);
     }
 }
 
 void take_video_frames(Movie* m) {
     AVStream* st = m->format->streams[m->video_index];
-    while (avcodec_receive_frame(m->video, m->frame) == 0) {
+    while (ff.avcodec_receive_frame(m->video, m->frame) == 0) {
         int64_t ts = m->frame->best_effort_timestamp;
         int64_t ms = ts == AV_NOPTS_VALUE ? m->last_picture_ms + m->picture_step_ms
                                           : to_ms(ts, st->time_base, st->start_time);
         if (!m->queue.empty() && ms <= m->queue.back().ms) ms = m->queue.back().ms + 1;
         m->last_picture_ms = ms;
-        QueuedPicture q{av_frame_clone(m->frame), ms};
-        av_frame_unref(m->frame);
+        QueuedPicture q{ff.av_frame_clone(m->frame), ms};
+        ff.av_frame_unref(m->frame);
         if (q.frame) m->queue.push_back(q);
     }
 }
 
 void read_packet(Movie* m) {
-    if (av_read_frame(m->format, m->packet) < 0) {
+    if (ff.av_read_frame(m->format, m->packet) < 0) {
         // The end of the file: drain both decoders.
         m->demux_done = true;
         if (m->video) {
-            avcodec_send_packet(m->video, nullptr);
+            ff.avcodec_send_packet(m->video, nullptr);
             take_video_frames(m);
         }
         if (m->audio) {
-            avcodec_send_packet(m->audio, nullptr);
+            ff.avcodec_send_packet(m->audio, nullptr);
             take_audio_frames(m);
             size_t before = m->pending.size();
             m->resampler.flush(&m->pending);
@@ -157,22 +152,22 @@ void read_packet(Movie* m) {
     }
     // A packet a decoder refuses (damage) is skipped; the decoder resynchronises itself.
     if (m->packet->stream_index == m->video_index && m->video) {
-        if (avcodec_send_packet(m->video, m->packet) >= 0) take_video_frames(m);
+        if (ff.avcodec_send_packet(m->video, m->packet) >= 0) take_video_frames(m);
     } else if (m->packet->stream_index == m->audio_index && m->audio) {
-        if (avcodec_send_packet(m->audio, m->packet) >= 0) take_audio_frames(m);
+        if (ff.avcodec_send_packet(m->audio, m->packet) >= 0) take_audio_frames(m);
     }
-    av_packet_unref(m->packet);
+    ff.av_packet_unref(m->packet);
 }
 
 int show_picture(Movie* m, const AVFrame* f) {
     if (f->width <= 0 || f->height <= 0) return 0;
-    m->sws = sws_getCachedContext(m->sws, f->width, f->height,
+    m->sws = ff.sws_getCachedContext(m->sws, f->width, f->height,
                                   static_cast<AVPixelFormat>(f->format), m->width, m->height,
                                   AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!m->sws) return 0;
     uint8_t* planes[1] = {m->picture.data()};
     int pitches[1] = {m->width * 4};
-    if (sws_scale(m->sws, f->data, f->linesize, 0, f->height, planes, pitches) <= 0) return 0;
+    if (ff.sws_scale(m->sws, f->data, f->linesize, 0, f->height, planes, pitches) <= 0) return 0;
     m->have_picture = true;
     return 1;
 }
@@ -186,7 +181,7 @@ int64_t audio_ms(const Movie* m) {
 Movie* movie_open(std::unique_ptr<MediaSource> source, int width, int height) {
     if (!source || width <= 0 || height <= 0 || width > MAX_SIDE || height > MAX_SIDE)
         return nullptr;
-    quiet_media_log();
+    if (!ffmpeg_load(FFMPEG_DECODE)) return nullptr;
     Movie* m = new Movie;
     if (!m->input.Open(std::move(source))) {
         delete m;
@@ -195,8 +190,8 @@ Movie* movie_open(std::unique_ptr<MediaSource> source, int width, int height) {
     m->format = m->input.format();
     m->video = open_codec(m->format, AVMEDIA_TYPE_VIDEO, &m->video_index);
     m->audio = open_codec(m->format, AVMEDIA_TYPE_AUDIO, &m->audio_index);
-    if ((!m->video && !m->audio) || !(m->packet = av_packet_alloc()) ||
-        !(m->frame = av_frame_alloc())) {
+    if ((!m->video && !m->audio) || !(m->packet = ff.av_packet_alloc()) ||
+        !(m->frame = ff.av_frame_alloc())) {
         delete m;
         return nullptr;
     }
@@ -207,7 +202,7 @@ Movie* movie_open(std::unique_ptr<MediaSource> source, int width, int height) {
     m->picture.assign(static_cast<size_t>(width) * height * 4, 0);
     if (m->video) {
         AVRational fr = m->format->streams[m->video_index]->avg_frame_rate;
-        if (fr.num > 0 && fr.den > 0) m->picture_step_ms = av_rescale(1000, fr.den, fr.num);
+        if (fr.num > 0 && fr.den > 0) m->picture_step_ms = ff.av_rescale(1000, fr.den, fr.num);
         if (m->picture_step_ms <= 0) m->picture_step_ms = 1;
     }
     if (m->format->duration != AV_NOPTS_VALUE && m->format->duration > 0)
@@ -241,14 +236,14 @@ int movie_advance(Movie* m, int64_t t) {
     // Show the last picture that is due; the ones before it were late and are dropped.
     AVFrame* due = nullptr;
     while (!m->queue.empty() && m->queue.front().ms <= t) {
-        av_frame_free(&due);
+        ff.av_frame_free(&due);
         due = m->queue.front().frame;
         m->queue.pop_front();
     }
     int changed = 0;
     if (due) {
         changed = show_picture(m, due);
-        av_frame_free(&due);
+        ff.av_frame_free(&due);
     }
     flush_pending_audio(m);
     return changed;

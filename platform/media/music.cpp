@@ -5,16 +5,12 @@
 #include <thread>
 #include <vector>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-}
+#include "platform/media/ffmpeg.h"
 
 #include "platform/audio/mixer.h"
 #include "platform/media/media.h"
 #include "platform/media/media_input.h"
 #include "platform/media/resampler.h"
-#include "platform/media/media_log.h"
 
 namespace plat {
 
@@ -47,9 +43,9 @@ struct Decoder {
     bool at_end = false;
 
     ~Decoder() {
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        avcodec_free_context(&codec);
+        ff.av_frame_free(&frame);
+        ff.av_packet_free(&packet);
+        ff.avcodec_free_context(&codec);
     }
 };
 
@@ -84,9 +80,9 @@ int write_all(Decoder* d, uint32_t generation) {
 // Decodes the frames the codec has ready into d->pcm; returns how many frames it gave.
 int receive_frames(Decoder* d) {
     int got = 0;
-    while (avcodec_receive_frame(d->codec, d->frame) == 0) {
+    while (ff.avcodec_receive_frame(d->codec, d->frame) == 0) {
         if (d->resampler.convert(d->frame, &d->pcm)) ++got;
-        av_frame_unref(d->frame);
+        ff.av_frame_unref(d->frame);
     }
     return got;
 }
@@ -94,25 +90,25 @@ int receive_frames(Decoder* d) {
 // Reads and decodes one packet into d->pcm. 1 for a packet, 0 at the end of the file
 // (the codec and resampler are then drained into d->pcm).
 int decode_step(Decoder* d) {
-    int r = av_read_frame(d->format, d->packet);
+    int r = ff.av_read_frame(d->format, d->packet);
     if (r < 0) {
-        avcodec_send_packet(d->codec, nullptr);
+        ff.avcodec_send_packet(d->codec, nullptr);
         receive_frames(d);
         d->resampler.flush(&d->pcm);
         return 0;
     }
-    if (d->packet->stream_index == d->index && avcodec_send_packet(d->codec, d->packet) >= 0)
+    if (d->packet->stream_index == d->index && ff.avcodec_send_packet(d->codec, d->packet) >= 0)
         receive_frames(d); // a damaged packet is skipped
-    av_packet_unref(d->packet);
+    ff.av_packet_unref(d->packet);
     return 1;
 }
 
 void seek_to_start(Decoder* d) {
     // A demuxer that cannot seek by time still seeks by bytes, which for the audio files
     // music comes in is the same start.
-    if (av_seek_frame(d->format, d->index, 0, AVSEEK_FLAG_BACKWARD) < 0)
-        av_seek_frame(d->format, -1, 0, AVSEEK_FLAG_BYTE | AVSEEK_FLAG_BACKWARD);
-    avcodec_flush_buffers(d->codec);
+    if (ff.av_seek_frame(d->format, d->index, 0, AVSEEK_FLAG_BACKWARD) < 0)
+        ff.av_seek_frame(d->format, -1, 0, AVSEEK_FLAG_BYTE | AVSEEK_FLAG_BACKWARD);
+    ff.avcodec_flush_buffers(d->codec);
     d->resampler.reset();
 }
 
@@ -164,11 +160,11 @@ Decoder* open_decoder(std::unique_ptr<MediaSource> source) {
         return nullptr;
     }
     d->format = d->input.format();
-    d->index = av_find_best_stream(d->format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
-    if (d->index < 0 || !codec || !(d->codec = avcodec_alloc_context3(codec)) ||
-        avcodec_parameters_to_context(d->codec, d->format->streams[d->index]->codecpar) < 0 ||
-        avcodec_open2(d->codec, codec, nullptr) < 0 || !(d->packet = av_packet_alloc()) ||
-        !(d->frame = av_frame_alloc())) {
+    d->index = ff.av_find_best_stream(d->format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+    if (d->index < 0 || !codec || !(d->codec = ff.avcodec_alloc_context3(codec)) ||
+        ff.avcodec_parameters_to_context(d->codec, d->format->streams[d->index]->codecpar) < 0 ||
+        ff.avcodec_open2(d->codec, codec, nullptr) < 0 || !(d->packet = ff.av_packet_alloc()) ||
+        !(d->frame = ff.av_frame_alloc())) {
         delete d;
         return nullptr;
     }
@@ -179,8 +175,7 @@ Decoder* open_decoder(std::unique_ptr<MediaSource> source) {
 
 int music_open(std::unique_ptr<MediaSource> source) {
     music_close();
-    quiet_media_log();
-    if (!source) return 0;
+    if (!source || !ffmpeg_load(FFMPEG_DECODE)) return 0;
     Decoder* d = open_decoder(std::move(source));
     if (!d) return 0;
 

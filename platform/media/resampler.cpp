@@ -1,33 +1,31 @@
 #include "platform/media/resampler.h"
 
-extern "C" {
-#include <libavutil/mathematics.h>
-}
+#include "platform/media/ffmpeg.h"
 
 #include "platform/audio/mixer.h"
 
 namespace plat {
 
 Resampler::~Resampler() {
-    swr_free(&swr_);
-    av_channel_layout_uninit(&layout_);
+    ff.swr_free(&swr_);
+    ff.av_channel_layout_uninit(&layout_);
 }
 
 int Resampler::ensure(const AVFrame* frame) {
     if (swr_ && frame->sample_rate == rate_ && frame->format == format_ &&
-        av_channel_layout_compare(&frame->ch_layout, &layout_) == 0)
+        ff.av_channel_layout_compare(&frame->ch_layout, &layout_) == 0)
         return 1;
-    swr_free(&swr_);
-    av_channel_layout_uninit(&layout_);
+    ff.swr_free(&swr_);
+    ff.av_channel_layout_uninit(&layout_);
     if (frame->sample_rate <= 0 || frame->ch_layout.nb_channels <= 0) return 0;
-    if (av_channel_layout_copy(&layout_, &frame->ch_layout) < 0) return 0;
+    if (ff.av_channel_layout_copy(&layout_, &frame->ch_layout) < 0) return 0;
     rate_ = frame->sample_rate;
     format_ = frame->format;
     AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-    if (swr_alloc_set_opts2(&swr_, &stereo, AV_SAMPLE_FMT_S16, MIX_RATE, &layout_,
-                            static_cast<AVSampleFormat>(format_), rate_, 0, nullptr) < 0 ||
-        swr_init(swr_) < 0) {
-        swr_free(&swr_);
+    if (ff.swr_alloc_set_opts2(&swr_, &stereo, AV_SAMPLE_FMT_S16, MIX_RATE, &layout_,
+                               static_cast<AVSampleFormat>(format_), rate_, 0, nullptr) < 0 ||
+        ff.swr_init(swr_) < 0) {
+        ff.swr_free(&swr_);
         return 0;
     }
     return 1;
@@ -35,33 +33,33 @@ int Resampler::ensure(const AVFrame* frame) {
 
 int Resampler::convert(const AVFrame* frame, std::vector<int16_t>* out) {
     if (!frame || frame->nb_samples <= 0 || !ensure(frame)) return 0;
-    int cap = static_cast<int>(av_rescale_rnd(swr_get_delay(swr_, rate_) + frame->nb_samples,
-                                              MIX_RATE, rate_, AV_ROUND_UP)) +
+    int cap = static_cast<int>(ff.av_rescale_rnd(ff.swr_get_delay(swr_, rate_) + frame->nb_samples,
+                                                 MIX_RATE, rate_, AV_ROUND_UP)) +
               16;
     size_t at = out->size();
     out->resize(at + static_cast<size_t>(cap) * 2);
     uint8_t* planes[1] = {reinterpret_cast<uint8_t*>(out->data() + at)};
-    int got = swr_convert(swr_, planes, cap, const_cast<const uint8_t**>(frame->extended_data),
-                          frame->nb_samples);
+    int got = ff.swr_convert(swr_, planes, cap, const_cast<const uint8_t**>(frame->extended_data),
+                             frame->nb_samples);
     out->resize(at + static_cast<size_t>(got > 0 ? got : 0) * 2);
     return got >= 0 ? 1 : 0;
 }
 
 void Resampler::flush(std::vector<int16_t>* out) {
     if (!swr_) return;
-    int cap =
-        static_cast<int>(av_rescale_rnd(swr_get_delay(swr_, rate_), MIX_RATE, rate_, AV_ROUND_UP)) +
-        16;
+    int cap = static_cast<int>(
+                  ff.av_rescale_rnd(ff.swr_get_delay(swr_, rate_), MIX_RATE, rate_, AV_ROUND_UP)) +
+              16;
     size_t at = out->size();
     out->resize(at + static_cast<size_t>(cap) * 2);
     uint8_t* planes[1] = {reinterpret_cast<uint8_t*>(out->data() + at)};
-    int got = swr_convert(swr_, planes, cap, nullptr, 0);
+    int got = ff.swr_convert(swr_, planes, cap, nullptr, 0);
     out->resize(at + static_cast<size_t>(got > 0 ? got : 0) * 2);
 }
 
 void Resampler::reset() {
-    swr_free(&swr_);
-    av_channel_layout_uninit(&layout_);
+    ff.swr_free(&swr_);
+    ff.av_channel_layout_uninit(&layout_);
     rate_ = 0;
     format_ = -1;
 }

@@ -100,9 +100,10 @@ void draw_auto_icon(PlayScreen& ps) {
 // A frame in which the scene stands still and only the message window lives (a message
 // revealing, its click-wait cursor turning, or nothing at all) redraws only what changed
 // since the frame before: nothing, the cursor's box or the window. Every other busy frame
-// redraws the whole screen, as do the frame after a script line ran and the frame after
-// anything of the scene record changed. The draw steps run the same in both cases (their
-// animations and timers move as before); only the dirty rectangles they are clipped to differ.
+// redraws the whole screen, as does the frame after anything of the scene record changed;
+// after script lines that changed nothing of it, the window is redrawn. The draw steps run
+// the same in both cases (their animations and timers move as before); only the dirty
+// rectangles they are clipped to differ.
 
 // The scene moves by itself: every frame then redraws the whole screen.
 bool scene_moves(const PlayScreen& ps) {
@@ -198,10 +199,12 @@ bool choose_redraw(PlayScreen& ps, bool forced, uint32_t now) {
     }
     const WindowLook window = window_look(ps);
     if (last == LAST_STILL) {
-        if (g_memo.line_number != ps.line_number ||
-            std::memcmp(g_memo.scene, scene_bytes(ps), sizeof(SceneState)) != 0)
+        // Script lines that left the scene record as it was (message lines, flags, sounds)
+        // can only have changed what the window shows.
+        if (std::memcmp(g_memo.scene, scene_bytes(ps), sizeof(SceneState)) != 0)
             add_current_rect(WHOLE_SCREEN);
-        else if (std::memcmp(&g_memo.window, &window, sizeof window) != 0)
+        else if (g_memo.line_number != ps.line_number ||
+                 std::memcmp(&g_memo.window, &window, sizeof window) != 0)
             add_current_rect(window_area());
     }
     g_memo.last = LAST_STILL;

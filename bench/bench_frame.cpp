@@ -188,9 +188,18 @@ void make_game_folder() {
         << "BG_DSP,BG_C02N\r\nCHR_DSPT,CH_A,CH_B,CH_C\r\nEND\r\n";
 }
 
+// The game folder, removed at exit.
+struct BenchFolder {
+    std::string dir;
+    ~BenchFolder() {
+        if (!dir.empty()) std::filesystem::remove_all(dir);
+    }
+};
+
 // The platform and the game folder, once for every scene.
 std::string& bench_folder() {
-    static std::string dir;
+    static BenchFolder folder;
+    std::string& dir = folder.dir;
     if (!dir.empty()) return dir;
     char tmpl[] = "/tmp/orv_bench_frame_XXXXXX";
     dir = mkdtemp(tmpl);

@@ -531,6 +531,9 @@ int PictureCache::Open(const char* base, int slots_wanted, int size_of_slot) {
 
 void PictureCache::Close() {
     if (!open) return;
+    if (plat::trace_enabled() && (hits || misses))
+        plat::trace("cache", "%s hits=%u inflated=%u", name, hits, misses);
+    hits = misses = 0;
     if (slots) A_FREE(slots);
     if (slot_memory) A_FREE(slot_memory);
     if (slots_needed) A_FREE(slots_needed);
@@ -548,6 +551,7 @@ Picture* PictureCache::Fetch(int index) {
     g_fetch_lock.acquire(".");
     const int held = slot_of_picture[index];
     if (held >= 0) {
+        ++hits;
         slots[held].last_use = plat::tick_count();
         g_fetch_lock.release();
         return &slots[held].picture;
@@ -592,6 +596,7 @@ Picture* PictureCache::Fetch(int index) {
     slot_of_picture[index] = best;
     Picture* p = &slots[best].picture;
     p->owns_data = 0;
+    ++misses;
     p->Load(name, index, slot_memory + (size_t)best * (size_t)slot_size, need * slot_size);
     if (p->unpacked_size > need * slot_size) {
         // The size file no longer matches the pictures: drop it so the next start

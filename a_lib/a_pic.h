@@ -100,6 +100,11 @@ class PictureCache {
     uint8_t* slot_memory = nullptr;
     CacheSlot* slots = nullptr;
     int32_t open = 0;
+    // Fetches answered from the slots, and pictures inflated into them (a picture is
+    // inflated only when it is not held); Close traces both as "cache NAME hits=H
+    // inflated=M" when a trace is written.
+    uint32_t hits = 0;
+    uint32_t misses = 0;
 
     PictureCache() = default;
     ~PictureCache() { Close(); }

@@ -2,12 +2,13 @@
 // canvases (800 x 600 alpha pictures with a figure each), the message window with three
 // lines of which the last is revealing, a keyword, the name plate and the click cursor.
 // The frame is `frame_draw` as the play loop calls it: the draw steps, the present of the
-// dirty rectangles (the play screen marks the whole picture on a busy frame) and the input
-// poll of the headless backend (its 20 ms sleep moves the virtual clock only).
+// dirty rectangles and the input poll of the headless backend (its 20 ms sleep moves the
+// virtual clock only).
 //
-// Two paths: the ordinary one (the current dirty list is the whole screen, one clipped
-// pass per draw) and the full-redraw path (every draw clipped to its own box, the present
-// copying all 600 rows one at a time).
+// The frames: a revealing one (the play screen redraws the message window), the same over a
+// night background (the characters drawn tinted), an idle one at a complete message (only
+// the click-wait cursor turns), and one after a full-redraw request (every draw clipped to
+// its own box, the present copying all 600 rows one at a time).
 //
 // The game folder is made here: synthetic pictures and a 28-pixel font holding only the
 // characters the message uses (every glyph a 24 x 26 coverage picture). With
@@ -124,12 +125,8 @@ void write_font(const std::string& text) {
 }
 
 struct BusyScene {
-    std::string dir;
     PlayScreen ps;
     bool ready = false;
-    ~BusyScene() {
-        if (!dir.empty()) std::filesystem::remove_all(dir);
-    }
 };
 
 void make_game_folder() {
@@ -137,6 +134,9 @@ void make_game_folder() {
                           "font", "MACRO/big5"})
         std::filesystem::create_directories(d);
     write_set("interface\\bg\\bg_busy", 800, 600, {make_pixels(800, 600, 0xFF5070A0, -1)},
+              PIC_OPAQUE);
+    // A night background: the characters over it are drawn tinted.
+    write_set("interface\\bg\\bg_c02n", 800, 600, {make_pixels(800, 600, 0xFF203050, -1)},
               PIC_OPAQUE);
     const uint32_t colours[3] = {0xFFA03040, 0xFF40A030, 0xFF3040A0};
     const char* names[3] = {"interface\\char\\ch\\ch_a", "interface\\char\\ch\\ch_b",
@@ -182,25 +182,37 @@ void make_game_folder() {
     write_set("interface\\bg\\bg_white", 800, 600, {make_pixels(800, 600, 0xFFFFFFFF, -1)},
               PIC_OPAQUE);
     write_font(std::string(ROW1) + "\xA1\x75\xB6\xAE\xA9\x40");
-    std::ofstream script("MACRO/big5/BUSY.CPP", std::ios::binary);
-    script << "BG_DSP,BG_BUSY\r\nCHR_DSPT,CH_A,CH_B,CH_C\r\nEND\r\n";
+    std::ofstream("MACRO/big5/BUSY.CPP", std::ios::binary)
+        << "BG_DSP,BG_BUSY\r\nCHR_DSPT,CH_A,CH_B,CH_C\r\nEND\r\n";
+    std::ofstream("MACRO/big5/NIGHT.CPP", std::ios::binary)
+        << "BG_DSP,BG_C02N\r\nCHR_DSPT,CH_A,CH_B,CH_C\r\nEND\r\n";
 }
 
-BusyScene& busy_scene() {
-    static BusyScene s;
-    if (s.ready) return s;
+// The game folder, removed at exit.
+struct BenchFolder {
+    std::string dir;
+    ~BenchFolder() {
+        if (!dir.empty()) std::filesystem::remove_all(dir);
+    }
+};
+
+// The platform and the game folder, once for every scene.
+std::string& bench_folder() {
+    static BenchFolder folder;
+    std::string& dir = folder.dir;
+    if (!dir.empty()) return dir;
     char tmpl[] = "/tmp/orv_bench_frame_XXXXXX";
-    s.dir = mkdtemp(tmpl);
+    dir = mkdtemp(tmpl);
     plat::Options options;
     options.headless = true;
     if (const char* capture = std::getenv("ORV_BENCH_CAPTURE")) {
         options.capture_dir = capture;
-        options.replay = s.dir + "/replay.txt";
+        options.replay = dir + "/replay.txt";
         std::ofstream(options.replay) << "0 capture bench_frame.png\n";
     }
     plat::platform_init(options);
-    if (chdir(s.dir.c_str()) != 0) std::fprintf(stderr, "bench_frame: no folder\n");
-    set_file_root(s.dir.c_str());
+    if (chdir(dir.c_str()) != 0) std::fprintf(stderr, "bench_frame: no folder\n");
+    set_file_root(dir.c_str());
     make_game_folder();
     create_window(0, 0, 806, 625, plat::default_window_proc, "Orvinel", WS_WINDOWED);
     create_back_buffer();
@@ -208,9 +220,14 @@ BusyScene& busy_scene() {
     reset_input_state();
     option_settings = OPTION_CREATION_VALUES;
     load_window_assets();
+    return dir;
+}
 
+// The busy scene of a script: its background and characters, then three message lines.
+void set_up_scene(BusyScene& s, const char* script) {
+    bench_folder();
     PlayScreen& ps = s.ps;
-    set_up_play_screen(ps, "MACRO\\big5\\BUSY.CPP");
+    set_up_play_screen(ps, script);
     // Background and characters as the script shows them.
     for (int pass = 0; pass < 4; ++pass)
         play_pass(ps);
@@ -228,7 +245,35 @@ BusyScene& busy_scene() {
     (++it)->reveal_pending = 0;
     ps.stepping = 0;
     s.ready = true;
+}
+
+BusyScene& busy_scene() {
+    static BusyScene s;
+    if (!s.ready) set_up_scene(s, "MACRO\\big5\\BUSY.CPP");
     return s;
+}
+
+// The same scene over the night background (tint_active: characters drawn tinted).
+BusyScene& night_scene() {
+    static BusyScene s;
+    if (!s.ready) set_up_scene(s, "MACRO\\big5\\NIGHT.CPP");
+    return s;
+}
+
+// The timed frames go through here, so that an instruction count can be taken of them alone:
+// `valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*timed_frame*'` counts
+// only these calls, and the program prints how many there were at exit.
+long g_timed_frames = 0;
+struct TimedFrameCount {
+    ~TimedFrameCount() {
+        if (std::getenv("ORV_BENCH_COUNT"))
+            std::fprintf(stderr, "bench_frame: %ld timed frames\n", g_timed_frames);
+    }
+} g_timed_frame_count;
+
+__attribute__((noinline)) int timed_frame(PlayScreen& ps) {
+    ++g_timed_frames;
+    return frame_draw(ps);
 }
 
 // Keeps the last line revealing from the middle of its text, and the frame due.
@@ -241,19 +286,49 @@ void prepare_frame(PlayScreen& ps) {
     input_state().input_cooldown = 1; // no click completes the reveal
 }
 
-void BM_BusyFrame(benchmark::State& state) {
-    BusyScene& s = busy_scene();
+// A revealing frame: the last line grows by a character.
+void busy_frames(benchmark::State& state, BusyScene& s) {
     PlayScreen& ps = s.ps;
     set_full_redraw(1);
     prepare_frame(ps);
     frame_draw(ps); // the next frame's dirty list is the whole picture
     for (auto _ : state) {
         prepare_frame(ps);
-        benchmark::DoNotOptimize(frame_draw(ps));
+        benchmark::DoNotOptimize(timed_frame(ps));
     }
-    state.SetLabel("frame_draw, dirty list = whole screen");
+    state.counters["tinted"] = ps.tint_active;
+}
+
+void BM_BusyFrame(benchmark::State& state) {
+    busy_frames(state, busy_scene());
+    state.SetLabel("frame_draw, the last line revealing");
 }
 BENCHMARK(BM_BusyFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_BusyFrameTinted(benchmark::State& state) {
+    busy_frames(state, night_scene());
+    state.SetLabel("frame_draw, the last line revealing, night background");
+}
+BENCHMARK(BM_BusyFrameTinted)->Unit(benchmark::kMicrosecond);
+
+// A frame at a complete message waiting for its click: nothing moves but the click-wait
+// cursor, which turns every 40 ms (the frame time moves 21 ms a frame).
+void BM_IdleFrame(benchmark::State& state) {
+    PlayScreen& ps = busy_scene().ps;
+    MessageLine& last = ps.message_lines.back();
+    last.reveal_pending = 0;
+    ps.text_revealing = 0;
+    set_full_redraw(1);
+    ps.time_last_present = tick_clock() - 21;
+    frame_draw(ps);
+    for (auto _ : state) {
+        ps.time_last_present = tick_clock() - 21;
+        input_state().input_cooldown = 1;
+        benchmark::DoNotOptimize(timed_frame(ps));
+    }
+    state.SetLabel("frame_draw at a complete message");
+}
+BENCHMARK(BM_IdleFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_BusyFrameFullRedraw(benchmark::State& state) {
     BusyScene& s = busy_scene();
@@ -261,7 +336,7 @@ void BM_BusyFrameFullRedraw(benchmark::State& state) {
     for (auto _ : state) {
         prepare_frame(ps);
         set_full_redraw(1);
-        benchmark::DoNotOptimize(frame_draw(ps));
+        benchmark::DoNotOptimize(timed_frame(ps));
     }
     state.SetLabel("frame_draw after a full-redraw request");
 }

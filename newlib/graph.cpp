@@ -408,6 +408,21 @@ void advance_dirty_rects() {
     g_next.count = 0;
 }
 
+void add_current_rect(const Rect& rect) {
+    if (g_full_redraw || rect.right <= rect.left || rect.bottom <= rect.top) return;
+    if (!add_rect_merged(&g_current, rect)) return;
+    // The grown rectangle may now touch others: merge again until no two touch, so that
+    // no area is drawn twice.
+    for (;;) {
+        DirtyRectList list = g_current;
+        g_current.count = 0;
+        int merged = 0;
+        for (int i = 0; i < list.count; ++i)
+            merged |= add_rect_merged(&g_current, list.rects[i]);
+        if (!merged) break;
+    }
+}
+
 void present_frame() {
     static plat::PresentRect rects[PRESENT_RECT_ROOM];
     const int n = present_rects(rects);

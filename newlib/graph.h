@@ -100,3 +100,8 @@ void present_frame();
 constexpr int PRESENT_RECT_ROOM = 600;
 int present_rects(plat::PresentRect* out);
 void advance_dirty_rects();
+
+// Adds a rectangle to the current list, for a screen that finds out at the start of a frame
+// what changed since the last one (nothing while the full-redraw flag is set). The list is
+// merged again, so that its rectangles stay apart.
+void add_current_rect(const Rect& rect);

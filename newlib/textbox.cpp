@@ -1,6 +1,7 @@
 // Framed text boxes, text rows, and the click-wait cursor and row marker they draw.
 #include "newlib/textbox.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "newlib/text.h"
@@ -97,7 +98,34 @@ void advance_cursor_phase() {
     }
 }
 
+// The box the click-wait cursor at (x, y) covers in any phase: each part is drawn at an
+// offset of 0 to 2 pixels right and 2 to 3 up, by the phase.
+Rect cursor_box(int x, int y) {
+    Rect box{x, y, x, y};
+    bool any = false;
+    for (const PictureSet* set : {&g_assets.cursor_red, &g_assets.cursor_green, &g_assets.cursor_blue}) {
+        for (int i = 0; set->pictures && i < set->count; ++i) {
+            const Picture& p = set->pictures[i];
+            if (p.width <= 0 || p.height <= 0) continue;
+            const int l = x + p.x_offset, t = y - 3 + p.y_offset;
+            const int r = x + 2 + p.x_offset + p.width, b = y - 2 + p.y_offset + p.height;
+            if (!any) {
+                box = Rect{l, t, r, b};
+                any = true;
+                continue;
+            }
+            box.left = std::min(box.left, l);
+            box.top = std::min(box.top, t);
+            box.right = std::max(box.right, r);
+            box.bottom = std::max(box.bottom, b);
+        }
+    }
+    return box;
+}
+
 void cursor_at(int x, int y) {
+    g_state.cursor_box = cursor_box(x, y);
+    ++g_state.cursors_drawn;
     draw_click_cursor(x, y, g_state.cursor_phase);
     advance_cursor_phase();
 }

@@ -47,6 +47,11 @@ struct TextBoxState {
     uint32_t cursor_changed = 0;
     int16_t marker_frame = 0;
     uint32_t marker_changed = 0;
+    // Where the click-wait cursor was last drawn: the box any of its phases covers there,
+    // and a count of the cursors drawn (a screen that redraws only what changed clears it
+    // before its frame and marks the box when a cursor was drawn).
+    Rect cursor_box = {0, 0, 0, 0};
+    int16_t cursors_drawn = 0;
 };
 TextBoxState* text_box_state();
 

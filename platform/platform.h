@@ -75,8 +75,8 @@ uint32_t tick_count();
 void sleep(uint32_t ms);
 // The caller has nothing to do for up to ms milliseconds but goes on reading the clock
 // and the keys afterwards. The desktop blocks until then or until input or a window event
-// arrives, instead of letting the caller spin; headless returns at once and leaves the
-// virtual clock alone, so the caller's reads move it exactly as a spin would.
+// arrives, instead of letting the caller spin; headless moves the virtual clock to the
+// wake time, or to the next replay event when that comes first.
 void idle_wait(uint32_t ms);
 
 // ---------------------------------------------------------------------------------------

@@ -8,7 +8,11 @@
 #include "game/scene/effects.h"
 #include "game/scene/scene.h"
 #include "game/script/script_reader.h"
+#include "game/state/system_data.h"
 #include "newlib/graph.h"
+#include "newlib/textbox.h"
+
+#include <cstring>
 
 namespace {
 
@@ -90,20 +94,146 @@ void draw_auto_icon(PlayScreen& ps) {
         --ps.icon_fade_counter;
 }
 
+// ---------------------------------------------------------------------------------------
+// What a frame redraws
+//
+// A frame in which the scene stands still and only the message window lives (a message
+// revealing, its click-wait cursor turning, or nothing at all) redraws only what changed
+// since the frame before: nothing, the cursor's box or the window. Every other busy frame
+// redraws the whole screen, as does the frame after anything of the scene record changed;
+// after script lines that changed nothing of it, the window is redrawn. The draw steps run
+// the same in both cases (their animations and timers move as before); only the dirty
+// rectangles they are clipped to differ.
+
+// The scene moves by itself: every frame then redraws the whole screen.
+bool scene_moves(const PlayScreen& ps) {
+    if (ps.fade_in || ps.fade_out || ps.fading || ps.background_transition || ps.quake.wait ||
+        ps.clock_on || ps.clock_counter > 0 || ps.title_on || ps.title_counter > 0 ||
+        ps.choice_shown || ps.calendar_running || ps.picture_movie || ps.restoring ||
+        ps.window_closing || !ps.window_open || ps.caption || ps.keyword_mode ||
+        ps.fast_forward || ps.full_screen_text || ps.pan_pending)
+        return true;
+    for (const EffectSlot& e : ps.effects)
+        if (e.active) return true;
+    return false;
+}
+
+// A character blinks within this many milliseconds of now (the layer step reads the clock
+// a little later than the frame did).
+constexpr uint32_t BLINK_MARGIN_MS = 10;
+
+bool blink_due(const PlayScreen& ps, uint32_t now) {
+    const uint32_t t = now + BLINK_MARGIN_MS;
+    for (const SceneLayer& layer : ps.layers) {
+        if (!layer.visible || is_event_picture(layer)) continue;
+        if (layer.frame != 0 || t - layer.blink_timer >= 4001) return true;
+    }
+    return false;
+}
+
+// The message window's drawn state, value by value (what the message step draws from
+// besides the lines' texts, which change only when a script line runs).
+struct WindowLook {
+    int32_t v[24];
+};
+
+WindowLook window_look(const PlayScreen& ps) {
+    WindowLook w;
+    std::memset(&w, 0, sizeof w);
+    int n = 0;
+    w.v[n++] = static_cast<int32_t>(ps.message_lines.size());
+    w.v[n++] = ps.reveal_position;
+    w.v[n++] = ps.text_revealing | ps.stepping << 1 | ps.waiting << 2 | ps.window_open << 3 |
+               ps.name_plate_shown << 4 | ps.window_shown << 5 | ps.auto_mode << 6 |
+               ps.skip_mode << 7;
+    w.v[n++] = ps.open_close_step;
+    w.v[n++] = ps.selected_keyword;
+    w.v[n++] = ps.window_style;
+    w.v[n++] = static_cast<int32_t>(ps.text_colour);
+    int k = 0;
+    for (const MessageLine& line : ps.message_lines) {
+        w.v[n + (k % 16)] ^= (line.key_wait | line.reveal_pending << 1 | line.new_row << 2) +
+                             (line.row << 3) + (k << 8);
+        ++k;
+    }
+    return w;
+}
+
+// What the last busy frame was, and for a still frame what it drew from, to find what
+// changed since.
+enum LastFrame : uint8_t {
+    LAST_NONE,   // not busy: it marked nothing for this frame
+    LAST_MOVING, // it marked the whole screen for this frame
+    LAST_STILL,  // it marked only what it knew would change
+};
+
+struct FrameMemo {
+    LastFrame last = LAST_NONE;
+    int32_t line_number = 0;
+    WindowLook window{};
+    unsigned char scene[sizeof(SceneState)];
+};
+FrameMemo g_memo;
+
+const unsigned char* scene_bytes(const PlayScreen& ps) {
+    return reinterpret_cast<const unsigned char*>(static_cast<const SceneState*>(&ps));
+}
+
+// The window, its name plate and their frames: the screen's width below the plate's top.
+Rect window_area() {
+    const int top = 374 - option_settings.window_offset_y - 8;
+    return Rect{0, top < 0 ? 0 : top, 800, 600};
+}
+
+constexpr Rect WHOLE_SCREEN{0, 0, 800, 600};
+
+// Chooses what a busy frame redraws. Returns true for a still frame, which marks nothing
+// for the next one but the cursor; otherwise the caller marks the whole screen.
+bool choose_redraw(PlayScreen& ps, bool forced, uint32_t now) {
+    const LastFrame last = g_memo.last;
+    if (forced || full_redraw() || last == LAST_NONE || scene_moves(ps) || blink_due(ps, now)) {
+        // What a still frame before this one left unmarked is drawn now.
+        if (last == LAST_STILL) add_current_rect(WHOLE_SCREEN);
+        g_memo.last = LAST_MOVING;
+        return false;
+    }
+    const WindowLook window = window_look(ps);
+    if (last == LAST_STILL) {
+        // Script lines that left the scene record as it was (message lines, flags, sounds)
+        // can only have changed what the window shows.
+        if (std::memcmp(g_memo.scene, scene_bytes(ps), sizeof(SceneState)) != 0)
+            add_current_rect(WHOLE_SCREEN);
+        else if (g_memo.line_number != ps.line_number ||
+                 std::memcmp(&g_memo.window, &window, sizeof window) != 0)
+            add_current_rect(window_area());
+    }
+    g_memo.last = LAST_STILL;
+    g_memo.line_number = ps.line_number;
+    g_memo.window = window;
+    std::memcpy(g_memo.scene, scene_bytes(ps), sizeof(SceneState));
+    return true;
+}
+
 } // namespace
 
 int frame_draw(PlayScreen& ps) {
     const bool tips_pass = ps.keyword_mode && !ps.window_shown;
     const bool forced = ps.fast_forward || frame_taken(ps) || tips_pass;
     ps.frame_held = 0;
+    uint32_t now = 0;
     if (!forced) {
-        const uint32_t now = tick_clock();
+        now = tick_clock();
         if (now - ps.time_last_present <= FRAME_INTERVAL_MS) {
             ps.frame_held = 1;
             ps.frame_held_at = now;
             return 0;
         }
     }
+    // While skipping, every pass does its work (the steps run their animations and move
+    // the script on) but a frame is drawn and presented at most every 20 ms, as a player
+    // would see it. A pass in between draws through an empty dirty list.
+    const bool unseen = ps.fast_forward && !frame_taken(ps) && !tips_pass && !full_redraw() &&
+                        tick_clock() - ps.time_last_present < FRAME_INTERVAL_MS;
 
     FrameBusy busy;
     busy.beside_calendar = !ps.message_lines.empty() || ps.fade_in || ps.window_closing ||
@@ -111,20 +241,47 @@ int frame_draw(PlayScreen& ps) {
                            ps.quake.wait || ps.waiting || ps.clock_on || ps.choice_shown ||
                            ps.title_on || ps.clock_counter > 0 || ps.title_counter > 0;
     busy.any = busy.beside_calendar || ps.calendar_running;
-    // The play screen redraws the whole picture on every busy frame: what is drawn now was
-    // marked last frame, so the mark keeps the next one whole too.
-    if (busy.any) mark_rect(0, 0, 800, 600);
+    // A busy frame redraws the whole picture (what is drawn now was marked last frame, so
+    // the mark keeps the next one whole too) unless only the message window lives.
+    bool still = false;
+    if (busy.any) {
+        still = choose_redraw(ps, forced, now);
+        if (!still) mark_rect(0, 0, 800, 600);
+    } else {
+        g_memo.last = LAST_NONE;
+    }
+    DirtyRectList* current = current_rect_list();
+    const int32_t current_count = current->count;
+    if (unseen) current->count = 0;
+    TextBoxState* box = text_box_state();
+    box->cursors_drawn = 0;
     for (const FrameStep& step : FRAME_STEPS) {
         if (!step_wanted(ps, step.when, busy)) continue;
         step.draw(ps);
         act_on_finished(ps);
+        // Script lines ran in the middle of a still frame: what the later steps draw may
+        // now cover any part of the screen, so they draw everywhere, and the next frame
+        // redraws the whole screen.
+        if (still && ps.line_number != g_memo.line_number) {
+            add_current_rect(WHOLE_SCREEN);
+            mark_rect(0, 0, 800, 600);
+            g_memo.last = LAST_MOVING;
+            still = false;
+        }
     }
     if (!frame_taken(ps)) draw_clock_and_title(ps);
+    // The cursor turns between frames: its box is redrawn next time.
+    if (still && box->cursors_drawn > 0)
+        mark_rect(box->cursor_box.left, box->cursor_box.top, box->cursor_box.right,
+                  box->cursor_box.bottom);
     draw_auto_icon(ps);
     update_quake(ps);
     act_on_finished(ps);
     int presented = 0;
-    if (!tips_pass && !frame_taken(ps)) {
+    if (unseen) {
+        current->count = current_count;
+        input_poll(0);
+    } else if (!tips_pass && !frame_taken(ps)) {
         present_frame();
         input_poll(ps.fast_forward ? 0 : 20);
         ps.time_last_present = tick_clock();

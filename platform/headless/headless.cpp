@@ -664,8 +664,19 @@ void h_pump() {}
 void h_wait() {
     h_sleep(1);
 }
-// The loop that would have spun goes on reading the clock, which moves it as before.
-void h_idle_wait(uint32_t) {}
+// The clock moves straight to the wake time, or to the next replay event when that comes
+// first (the desktop wakes on input too), instead of the caller spinning on it. An event
+// that is due but held back (a click waiting for the pointer to be read) wakes at once.
+void h_idle_wait(uint32_t ms) {
+    if (ms == 0) return;
+    if (g.next < g.events.size()) {
+        const int32_t until = static_cast<int32_t>(g.events[g.next].time - g.now);
+        if (until <= 0) return;
+        ms = std::min(ms, static_cast<uint32_t>(until));
+    }
+    g.reads = 0;
+    advance(ms);
+}
 
 int16_t h_async_key_state(int vk) {
     return g.keys.query(vk);

@@ -280,10 +280,20 @@ TEST_F(MessageTest, FrameDrawPresentsAtMostEveryTwentyMs) {
     const uint32_t before = tick_clock();
     EXPECT_EQ(frame_draw(ps), 1);
     EXPECT_GE(tick_clock() - before, 20u); // the poll slept 20 ms
+    // Fast forward does the work of every pass and polls without sleeping, but presents at
+    // most every 20 ms: a revealing line is finished by a pass that presents nothing.
+    show_message(ps, "abcdefgh");
+    ps.window_open = 1;
+    ps.open_close_step = 0;
+    ASSERT_EQ(ps.message_lines.back().reveal_pending, 1);
     ps.fast_forward = 1;
+    ps.time_last_present = tick_clock();
     const uint32_t ff = tick_clock();
-    EXPECT_EQ(frame_draw(ps), 1);     // fast forward presents on every pass
-    EXPECT_LT(tick_clock() - ff, 5u); // and polls without sleeping
+    EXPECT_EQ(frame_draw(ps), 0);
+    EXPECT_LT(tick_clock() - ff, 5u);
+    EXPECT_EQ(ps.message_lines.back().reveal_pending, 0);
+    plat::sleep(20);
+    EXPECT_EQ(frame_draw(ps), 1);
     free_scene_surfaces(ps);
 }
 
@@ -293,6 +303,7 @@ TEST_F(MessageTest, FrameDrawPresentsAtMostEveryTwentyMs) {
 TEST_F(MessageTest, FrameReadsOneLineForEachEndAStepReports) {
     ASSERT_EQ(create_scene_surfaces(ps), 1);
     ps.fast_forward = 1; // the frame is drawn at once
+    ps.time_last_present = tick_clock() - 21;
     ps.stepping = 1;
     ps.fade_in = ps.fading = 1;
     ps.fade_counter = ps.fade_length = 1;
@@ -301,7 +312,7 @@ TEST_F(MessageTest, FrameReadsOneLineForEachEndAStepReports) {
     EXPECT_EQ(frame_draw(ps), 1);
     EXPECT_EQ(ps.line_number, 2);
     EXPECT_EQ(ps.finished, 0);
-    EXPECT_EQ(frame_draw(ps), 1); // nothing more ran out
+    EXPECT_EQ(frame_draw(ps), 0); // a pass within 20 ms: its steps run, nothing more ran out
     EXPECT_EQ(ps.line_number, 2);
     free_scene_surfaces(ps);
 }

@@ -511,14 +511,15 @@ void load_tint(const std::string& dir, Tables& tb, Errors& err) {
         tb.tint.push_back(s);
     }
     if (groups.size() > 1 && groups.back() == 0) groups.pop_back(); // a closing "-1"
-    const std::vector<int> want = {17, 17, 122, 40, 54, 17};
-    if (groups != want) {
+    // Six groups, one for each of the colour rows 0-5 the play screen tints with; how many
+    // names each holds is the story's choice (a group may be empty).
+    if (groups.size() != 6) {
         std::string got;
         for (int g : groups)
             got += (got.empty() ? "" : ", ") + std::to_string(g);
         err.add(t.path, t.rows.empty() ? 1 : t.rows.back().line,
-                "the groups between \"-1\" rows hold " + got +
-                    " names; they must hold 17, 17, 122, 40, 54, 17");
+                "the rows between \"-1\" rows make " + std::to_string(groups.size()) +
+                    " groups (" + got + " names); there must be 6, one for each tint colour");
     }
 }
 

@@ -144,7 +144,7 @@ TEST_F(BookkeepingTest, ShortcutElevenBeginsOnItsBackgroundThroughTheViewport) {
     EXPECT_EQ(s.view_w, 700);
     EXPECT_EQ(s.view_h, 518);
     EXPECT_STREQ(p.background_path, "interface\\bg\\bg_a08ar3");
-    EXPECT_EQ(tint_group_of("bg_a08ar3"), 2);
+    EXPECT_EQ(tint_group_of("bg_a08ar3"), 0);
     EXPECT_EQ(p.tint_active, 1);
     EXPECT_EQ(pixel_at(p.viewport_surface, 400, 300) & 0xFFFFFF, colour);
 

@@ -80,6 +80,8 @@ TEST_F(TablesGenerator, ARemovedRowStopsTheBuildAtItsPlace) {
         {"picture_register.tsv", 300, "picture_register.tsv:300: row number"},
         {"album.tsv", 2, "album.tsv:2: row number \"1\" where 0 belongs"},
         {"titles.tsv", 30, "titles.tsv:30: row number"},
+        // Line 141 is the first "-1": the first two groups become one, five in all.
+        {"tint.tsv", 141, "there must be 6, one for each tint colour"},
     };
     for (const Case& c : cases) {
         TearDown(); // a fresh copy for each case

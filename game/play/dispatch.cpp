@@ -4,13 +4,33 @@
 #include "game/play/bookkeeping.h"
 #include "game/play/choices.h"
 #include "game/play/message_window.h"
+#include "game/play/play_commands.h"
 #include "game/scene/effects.h"
 #include "game/scene/scene.h"
+#include "game/scene/scene_commands.h"
 #include "game/scene/state_capture.h"
+
+void carry_out_line(PlayScreen& ps, DisplayRequest& req) {
+    if (!req.order) return;
+    DisplayRequest not_shown;
+    DisplayRequest& target = req.order_only ? not_shown : req;
+    switch (req.order->owner) {
+    case RUN_BY_SCENE:
+        execute_scene_command(ps, *req.order, req.line, target);
+        break;
+    case RUN_BY_PLAY:
+        execute_play_command(ps, *req.order, req.line, target);
+        break;
+    default:
+        break;
+    }
+    req.order = nullptr;
+    if (target.code != REQ_NONE) trace_request(target);
+}
 
 void carry_out_orders(PlayScreen& ps) {
     apply_scene_orders(ps);
-    if (ps.orders.end_text) {
+    if (ps.end_text_ordered) {
         capture_state(ps);
         // The capture counted the play time up to here: the next one counts from now.
         ps.play_time_start = tick_clock();
@@ -20,6 +40,7 @@ void carry_out_orders(PlayScreen& ps) {
 
 int dispatch(PlayScreen& ps) {
     DisplayRequest req = execute_line(ps);
+    carry_out_line(ps, req);
     carry_out_orders(ps);
     return execute_request(ps, req);
 }

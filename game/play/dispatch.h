@@ -1,6 +1,7 @@
-// The dispatcher of the play loop: runs the interpreter on the current line and executes the
-// display request it returns. Scene requests go to the scene's executors; the message, the
-// caption, the choice list and the ending bookkeeping are the play screen's own.
+// The dispatcher of the play loop: runs the interpreter on the current line, hands a line
+// whose row another module owns to that module's executor, and executes the display request.
+// Scene requests go to the scene's executors; the message, the caption, the choice list and
+// the ending bookkeeping are the play screen's own.
 #pragma once
 
 #include "game/script/interpreter.h"
@@ -8,6 +9,9 @@
 // Runs the interpreter on the current line and executes its request. Returns the stepping flag:
 // 1 the script goes on, 0 it waits for the player.
 int dispatch(PlayScreen& ps);
+// The order of a line whose row the scene or the play screen carries out: run by the owner
+// directly after the line, filling in req (unless order_only), then traced.
+void carry_out_line(PlayScreen& ps, DisplayRequest& req);
 // What the line ordered besides its request: the scene's orders, and for END_TXT the state
 // capture at the story's position followed by the start of the end text.
 void carry_out_orders(PlayScreen& ps);

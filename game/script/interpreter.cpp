@@ -27,6 +27,8 @@ int32_t wrap32(int64_t value) {
     return static_cast<int32_t>(static_cast<uint32_t>(value));
 }
 
+} // namespace
+
 void trace_request(const DisplayRequest& req) {
     if (!plat::trace_enabled()) return;
     char text[1024];
@@ -37,6 +39,8 @@ void trace_request(const DisplayRequest& req) {
     }
     plat::trace("request", "%s", text);
 }
+
+namespace {
 
 // Seeking starts for the label in seek_label; `asked` is the name as the script wrote it,
 // for the message when nothing of it is left to look for.
@@ -166,7 +170,7 @@ void copy_arg(DisplayRequest& req, int slot, const ParsedLine& line, int i) {
 DisplayRequest execute_line(PlayScreen& ps) {
     DisplayRequest req;
     if (ps.execute_depth >= EXECUTE_DEPTH_MAX) return req;
-    ParsedLine line;
+    ParsedLine& line = req.line;
     parse_line(ps.current_line, &line);
     if (line.count == 0) return req;
     if (ps.seeking) {
@@ -178,7 +182,11 @@ DisplayRequest execute_line(PlayScreen& ps) {
     if (line.message) {
         execute_message(ps, line, req);
     } else if (const ScriptCommand* command = find_command(line.word())) {
-        command->handler(ps, line, req, *command);
+        if (command->owner == RUN_BY_SCRIPT) {
+            command->handler(ps, line, req, *command);
+        } else {
+            req.order = command;
+        }
     }
     --ps.execute_depth;
     if (req.code != REQ_NONE) trace_request(req);
@@ -309,7 +317,13 @@ SCRIPT_COMMAND(cmd_switch) {
     for (char& c : ps.current_line) {
         if (c == '\n') c = '\0';
     }
-    execute_line(ps);
+    DisplayRequest branch = execute_line(ps);
+    if (branch.order) {
+        // Not a CASE line: its row is still carried out after this line, its request not shown.
+        req.order = branch.order;
+        req.order_only = 1;
+        req.line = branch.line;
+    }
 
     const char* chosen_text = "";
     int rows = ps.row_count < CHOICE_MAX ? ps.row_count : CHOICE_MAX;
@@ -373,11 +387,11 @@ SCRIPT_COMMAND(cmd_end_txt) {
     if (std::strcmp(ps.script_path, END_TEXT_PATH) == 0) return;
     // The state is captured first, at the story's position: the dispatcher does that and
     // then starts the end text.
-    ps.orders.end_text = 1;
+    ps.end_text_ordered = 1;
 }
 
 void start_end_text(PlayScreen& ps) {
-    ps.orders.end_text = 0;
+    ps.end_text_ordered = 0;
     if (std::strcmp(ps.script_path, END_TEXT_PATH) == 0) return;
     ScriptServices& svc = script_services();
     EndTextReturn& point = ps.end_text_return;

@@ -39,19 +39,43 @@ enum RequestCode : int32_t {
 
 constexpr int REQUEST_ARGS = 9;
 
+struct ScriptCommand;
+
 // What one line asks the scene to show: a code and nine text arguments, each a copy the
 // request owns; an argument the command does not fill is absent.
+//
+// A line whose row another module carries out comes back as an order: the row and the
+// parsed line, for the dispatcher to hand to the owner's executor, which fills in the
+// request. With order_only the row's own request is not shown (the line SWITCH ran in
+// place of its CASE line).
 struct DisplayRequest {
     int32_t code = REQ_NONE;
     std::optional<std::string> a[REQUEST_ARGS];
+    const ScriptCommand* order = nullptr;
+    uint8_t order_only = 0;
+    ParsedLine line;
 
     // Argument i as text ("" when absent).
     const char* text(int i) const { return a[i] ? a[i]->c_str() : ""; }
 };
 
-// Parses and executes the current line. Callers: the scene dispatcher once per pass of the
-// play loop, the choice executor once for each SELDT line, and SWITCH for its CASE line.
+// Parses and executes the current line. Callers: the play module's dispatcher once per pass
+// of the play loop, the choice executor once for each SELDT line, and SWITCH for its CASE
+// line. The script's own rows are run here; any other row comes back as an order.
 DisplayRequest execute_line(PlayScreen& ps);
+
+// The "request" trace event of a request with a code (execute_line writes it for the
+// script's rows, the dispatcher once the owner has carried out an order).
+void trace_request(const DisplayRequest& req);
+
+// Argument i as text, "" when missing (names handed to the flag store and the tables).
+inline const char* arg_text(const ParsedLine& line, int i) {
+    const char* text = line.arg(i);
+    return text ? text : "";
+}
+
+// Fills request argument slot from line argument i when the line supplies it.
+void copy_arg(DisplayRequest& req, int slot, const ParsedLine& line, int i);
 
 // The end text after END_TXT (once the state capture has seen the story's position): the
 // return point is the line after END_TXT (or the save point), the script becomes

@@ -145,9 +145,10 @@ struct EndTextReturn {
     int32_t line_count = 0;
 };
 
-// What a script line asks of the scene besides its display request. The interpreter only
-// writes the order down; the dispatcher has the scene carry it out as soon as the line has
-// run (and the choice executor after each of its lines), then clears it.
+// What a scene command leaves for after its line: the still, the snowstorm and the snow sets
+// work on the process-wide snow state and the scene surfaces, so the command only writes the
+// order down and the dispatcher has the scene carry it out once the line has run, then clears
+// it.
 struct SceneOrders {
     uint8_t still_to_fade = 0; // FADE_OUT without a colour: the fade starts from a scene still
     uint8_t snowstorm = 0;     // set the snowstorm's wind and speed:
@@ -155,7 +156,6 @@ struct SceneOrders {
     int32_t snowstorm_speed = 0;     // speed factor
     uint8_t snowstorm_restart = 0;   // the flakes are scattered anew
     uint8_t snow_sets = 0;           // bit k: layered-snow set k starts
-    uint8_t end_text = 0;            // END_TXT: capture the state, then start the end text
 };
 
 // The script's position and the interpreter's own state.
@@ -180,7 +180,8 @@ struct ScriptCursor {
     int16_t seek_wraps = 0;        // END lines passed by the running label search
     int16_t execute_depth = 0;     // nesting of execute_line (SWITCH runs its CASE line)
     EndTextReturn end_text_return; // written when END_TXT starts the end text
-    SceneOrders orders;
+    // END_TXT ran: the dispatcher captures the state, then starts the end text.
+    uint8_t end_text_ordered = 0;
 
     // --- the running timed wait (WAIT, WAIT2, TIMER_WAT) and the TIMER_WAT mark
     uint8_t waiting = 0;
@@ -257,6 +258,7 @@ struct SceneState {
     uint8_t calendar_stage1 = 0, calendar_stage2 = 0;
     uint8_t title_on = 0;
     int16_t title_counter = 0;
+    SceneOrders orders; // what the last line's scene command left for after the line
 
     // --- surfaces and pictures (made at set-up, freed at tear-down; an empty surface or
     // set is one that has not been made)
@@ -340,13 +342,13 @@ inline BackgroundView& background_view(PlayScreen& ps) {
 }
 
 // Empties the message window's lines and the keyword spots that point into them.
-void clear_message_lines(PlayScreen& ps);
+void clear_message_lines(MessageWindow& window);
 
 // The three slots are numbered 0, 1, 2; an event picture's name begins with "ev".
 bool is_event_picture(const SceneLayer& layer);
 
 // Starts a screen quake: the script stops stepping until it has run out.
-void start_quake(PlayScreen& ps, int velocity, int width, int shake0, int shake1, int shake2,
+void start_quake(SceneState& scene, int velocity, int width, int shake0, int shake1, int shake2,
                  int characters_only, int vertical_amplitude);
 
 // The fade colour: kept in the play screen and the current save record, the fade surface (when it exists) filled with it, and
@@ -354,8 +356,8 @@ void start_quake(PlayScreen& ps, int velocity, int width, int shake0, int shake1
 // opaque black, "FADE_WHITE" white, "COL_RED" 0xFFFF0000, "COL_DARKRED" 0xFF800000; a name
 // outside the list is opaque black too.
 uint32_t fade_colour_of(const char* name);
-void set_fade_colour(PlayScreen& ps, const char* name);
-void set_fade_colour_value(PlayScreen& ps, uint32_t colour);
+void set_fade_colour(SceneState& scene, const char* name);
+void set_fade_colour_value(SceneState& scene, uint32_t colour);
 
 // The snowstorm presets' speed factors by strength (the slot's level 0-3).
 constexpr int SNOWSTORM_LEVEL_SPEED[4] = {200, 230, 256, 256};

@@ -38,6 +38,10 @@ struct ScriptServices {
     void (*free_pictures)(PictureSet* set);
 };
 
+// A full-screen movie at the movie volume: it holds the script until it ends; the key or
+// click that ended it does not reach the play screen.
+void play_full_screen_movie(const char* name);
+
 // The table in use. Starts bound to the engine.
 ScriptServices& script_services();
 // Binds every engine entry again (tests).

@@ -5,6 +5,7 @@
 #include "a_lib/a_input.h"
 #include "a_lib/a_wingdi.h"
 #include "effects_rig.h"
+#include "game/play/dispatch.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
 
@@ -195,8 +196,9 @@ class EndText : public ::testing::Test {
     int captures = 0;
     void run_current() {
         std::memcpy(ps.current_line, ps.read_buffer, sizeof(ps.current_line));
-        execute_line(ps);
-        if (ps.orders.end_text) {
+        DisplayRequest req = execute_line(ps);
+        carry_out_line(ps, req);
+        if (ps.end_text_ordered) {
             ++captures;
             start_end_text(ps);
         }

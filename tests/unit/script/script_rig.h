@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "a_lib/a_file.h"
+#include "game/play/dispatch.h"
 #include "game/script/interpreter.h"
 #include "game/script/script_services.h"
 #include "game/state/flag_store.h"
@@ -100,7 +101,7 @@ struct ScriptRig {
         for (int set = 0; set < 4; ++set) {
             if (o.snow_sets & 1 << set) call("snow " + std::to_string(set));
         }
-        const bool end_text = o.end_text;
+        const bool end_text = ps.end_text_ordered;
         o = SceneOrders();
         if (end_text) {
             call("capture");
@@ -109,6 +110,7 @@ struct ScriptRig {
     }
     DisplayRequest execute() {
         DisplayRequest req = execute_line(ps);
+        carry_out_line(ps, req);
         take_orders();
         return req;
     }

@@ -11,6 +11,9 @@ the script module itself and by the parts of the play module that run the play p
 (the pass, the dispatcher, the frame and the choice executor), never by a draw step or an
 effect.
 
+The script module draws nothing, so it does not include the graphics (newlib/graph.h);
+the two files that still do are listed below, and no other may start.
+
 Usage: tools/check_modules.py [SOURCE_DIR] [--list]
 """
 import os
@@ -28,6 +31,14 @@ READERS = {
     "game/play/frame.cpp",
     "game/play/choices.cpp",
 }
+
+# The script files that still include the graphics: the play screen's records, which hold
+# the scene's surfaces and pictures, and the engine binding of the picture services.
+SCRIPT_GRAPHICS_LEFT = {
+    "game/script/play_screen.h",
+    "game/script/script_services.cpp",
+}
+GRAPHICS_INCLUDE = re.compile(r'^\s*#\s*include\s+"newlib/graph\.h"')
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"game/([a-z_]+)/[^"]+"')
 READ_CALL = re.compile(r"\bread_next_line\s*\(")
@@ -63,6 +74,9 @@ def main():
                             faults.append(
                                 f"{rel}:{number}: game/{module} includes higher module "
                                 f"game/{target}")
+                if (module == "script" and GRAPHICS_INCLUDE.match(line)
+                        and rel not in SCRIPT_GRAPHICS_LEFT):
+                    faults.append(f"{rel}:{number}: the script module includes the graphics")
                 if (READ_CALL.search(line) and module != "script" and rel not in READERS
                         and not line.lstrip().startswith("//")):
                     faults.append(f"{rel}:{number}: reads a script line outside the play pass")

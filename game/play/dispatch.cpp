@@ -9,6 +9,7 @@
 #include "game/scene/scene.h"
 #include "game/scene/scene_commands.h"
 #include "game/scene/state_capture.h"
+#include "game/state/system_data.h"
 
 void carry_out_line(PlayScreen& ps, DisplayRequest& req) {
     if (!req.order) return;
@@ -28,13 +29,24 @@ void carry_out_line(PlayScreen& ps, DisplayRequest& req) {
     if (target.code != REQ_NONE) trace_request(target);
 }
 
+void begin_end_text(PlayScreen& ps) {
+    if (start_end_text(ps)) stop_auto_and_skip(ps);
+}
+
+void take_script_change(PlayScreen& ps) {
+    if (!ps.script_changed) return;
+    ps.script_changed = 0;
+    if (option_settings.auto_quick_save > 1) ps.autosave_pending = 1;
+}
+
 void carry_out_orders(PlayScreen& ps) {
     apply_scene_orders(ps);
+    take_script_change(ps);
     if (ps.end_text_ordered) {
         capture_state(ps);
         // The capture counted the play time up to here: the next one counts from now.
         ps.play_time_start = tick_clock();
-        start_end_text(ps);
+        begin_end_text(ps);
     }
 }
 

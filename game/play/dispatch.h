@@ -12,8 +12,14 @@ int dispatch(PlayScreen& ps);
 // The order of a line whose row the scene or the play screen carries out: run by the owner
 // directly after the line, filling in req (unless order_only), then traced.
 void carry_out_line(PlayScreen& ps, DisplayRequest& req);
-// What the line ordered besides its request: the scene's orders, and for END_TXT the state
+// What the line ordered besides its request: the scene's orders, the automatic quick save
+// after EXT_GOTO (when the option asks for it at script changes), and for END_TXT the state
 // capture at the story's position followed by the start of the end text.
 void carry_out_orders(PlayScreen& ps);
+// After EXT_GOTO: the automatic quick save when the option asks for it at script changes.
+void take_script_change(PlayScreen& ps);
+// The end text once the capture has seen the story's position: the script turns to it, and
+// auto and skip mode stop when it started.
+void begin_end_text(PlayScreen& ps);
 // Executes one request of any code; returns the stepping flag.
 int execute_request(PlayScreen& ps, const DisplayRequest& req);

@@ -5,6 +5,7 @@
 
 #include "game/scene/scene_commands.h"
 #include "game/script/script_services.h"
+#include "game/script/script_line.h"
 #include "game/state/system_data.h"
 
 #define PLAY_COMMAND(fn)                                                                           \
@@ -30,6 +31,21 @@ void channel_fade(const PlayScreen& ps, const ParsedLine& line, int channel) {
 }
 
 // ---------------------------------------------------------------------------------------
+// Message lines: "MES,name,text" names the speaker, "MES,text" keeps the last one.
+
+PLAY_COMMAND(cmd_message) {
+    if (line.count >= 3) {
+        copy_big5(ps.speaker_name, SPEAKER_NAME_SIZE, line.tokens[1]);
+        ps.name_changed = 1;
+        req.code = REQ_MESSAGE;
+        req.a[0] = line.tokens[2];
+    } else if (line.count == 2) {
+        req.code = REQ_MESSAGE;
+        req.a[0] = line.tokens[1];
+    }
+}
+
+// ---------------------------------------------------------------------------------------
 // Player controls
 
 // ENA_MENU, DIS_MENU: fixed[0] 1 enables the system menu.
@@ -41,11 +57,7 @@ PLAY_COMMAND(cmd_ena_skip) {
 }
 PLAY_COMMAND(cmd_dis_skip) {
     ps.skip_enabled = 0;
-    if (ps.auto_mode || ps.skip_mode) {
-        ps.auto_mode = 0;
-        ps.skip_mode = 0;
-        ps.icon_fade_counter = 15;
-    }
+    stop_auto_and_skip(ps);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -109,13 +121,21 @@ using PlayCommand = void (*)(PlayScreen&, const ParsedLine&, DisplayRequest&, co
 
 // By PlayAction.
 constexpr PlayCommand PLAY_COMMANDS[] = {
-    cmd_menu,      cmd_ena_skip, cmd_dis_skip, cmd_win_col, cmd_win_off,    cmd_scrmode,
-    cmd_fade_wait, cmd_view_in,  cmd_se_sta,   cmd_se_stp,  cmd_se_vol_sta,
+    cmd_message, cmd_menu,      cmd_ena_skip, cmd_dis_skip, cmd_win_col, cmd_win_off,
+    cmd_scrmode, cmd_fade_wait, cmd_view_in,  cmd_se_sta,   cmd_se_stp,  cmd_se_vol_sta,
 };
 static_assert(sizeof(PLAY_COMMANDS) / sizeof(PLAY_COMMANDS[0]) == PLAY_SE_VOL_STA + 1,
               "one play command for each PlayAction");
 
 } // namespace
+
+void stop_auto_and_skip(PlayScreen& ps) {
+    if (ps.auto_mode || ps.skip_mode) {
+        ps.auto_mode = 0;
+        ps.skip_mode = 0;
+        ps.icon_fade_counter = 15;
+    }
+}
 
 void execute_play_command(PlayScreen& ps, const ScriptCommand& row, const ParsedLine& line,
                           DisplayRequest& req) {

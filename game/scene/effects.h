@@ -2,8 +2,8 @@
 // layered snow, snowstorm, sway), the screen quake, the title snow and the sine table that
 // drives every periodic motion.
 //
-// The script commands only set state in PlayScreen; the functions here run that state one
-// frame at a time:
+// The scene's commands (scene_commands.cpp) only set state in SceneState; the functions here
+// run that state one frame at a time:
 //   draw_layer_step (scene)   -> draw_back_particles, first, before the characters
 //   the frame's effect step   -> draw_effect_step (it ends with background_transition_step)
 //   after the draw steps      -> update_quake; the background and layer steps read the

@@ -180,6 +180,10 @@ const ScriptCommand COMMANDS[] = {
     {"LANTERN_PLY", nullptr, "", {}, RUN_BY_SCENE, SCENE_LANTERN_PLY},
 };
 
+// A message line: the speaker's name (when the line gives one) and the text, for the message
+// window.
+const ScriptCommand MESSAGE_COMMAND = {"MES", nullptr, "..", {}, RUN_BY_PLAY, PLAY_MESSAGE};
+
 constexpr int COMMAND_COUNT = static_cast<int>(sizeof(COMMANDS) / sizeof(COMMANDS[0]));
 
 // The table sorted by word, built once, for a binary search per line.
@@ -206,6 +210,10 @@ const ScriptCommand* find_command(const char* word) {
         });
     if (it != end && std::strcmp((*it)->word, word) == 0) return *it;
     return nullptr;
+}
+
+const ScriptCommand* message_command() {
+    return &MESSAGE_COMMAND;
 }
 
 const ScriptCommand* command_list(int* count) {

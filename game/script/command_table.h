@@ -1,7 +1,8 @@
 // The command vocabulary: every command word with the module that carries it out, the kinds
 // of its arguments and the fixed values of its row. Words are matched exactly (case-sensitive,
 // whole word); a word not in the table does nothing. Message lines ("MES" prefix) are not in
-// the table: execute_line takes them first.
+// the table: execute_line takes them first and hands them on with message_command(), a row
+// of the play screen.
 //
 // A row of the script (control flow, flags, waits, choices, script changes) names its
 // handler, and execute_line runs it. A row of another module names the action that module
@@ -70,6 +71,7 @@ enum SceneAction : uint8_t {
 
 // The actions of the play screen's rows (game/play/play_commands.cpp).
 enum PlayAction : uint8_t {
+    PLAY_MESSAGE,
     PLAY_MENU,
     PLAY_ENA_SKIP,
     PLAY_DIS_SKIP,
@@ -100,5 +102,7 @@ struct ScriptCommand {
 
 // The entry of a cleaned command word, or null.
 const ScriptCommand* find_command(const char* word);
+// The row of a message line ("MES" prefix, not in the table: the prefix is not a word).
+const ScriptCommand* message_command();
 // The whole table, for the content checker and tests.
 const ScriptCommand* command_list(int* count);

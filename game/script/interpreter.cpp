@@ -89,18 +89,6 @@ void seek_step(PlayScreen& ps, const ParsedLine& line) {
     }
 }
 
-void execute_message(PlayScreen& ps, const ParsedLine& line, DisplayRequest& req) {
-    if (line.count >= 3) {
-        copy_big5(ps.speaker_name, SPEAKER_NAME_SIZE, line.tokens[1]);
-        ps.name_changed = 1;
-        req.code = REQ_MESSAGE;
-        req.a[0] = line.tokens[2];
-    } else if (line.count == 2) {
-        req.code = REQ_MESSAGE;
-        req.a[0] = line.tokens[1];
-    }
-}
-
 void jump_if(PlayScreen& ps, bool condition, const ParsedLine& line, int label_arg) {
     if (condition) jump_to(ps, arg_text(line, label_arg));
 }
@@ -180,7 +168,7 @@ DisplayRequest execute_line(PlayScreen& ps) {
     plat::trace("line", "%s %d %s", ps.script_path, ps.line_number, ps.current_line);
     ++ps.execute_depth;
     if (line.message) {
-        execute_message(ps, line, req);
+        req.order = message_command();
     } else if (const ScriptCommand* command = find_command(line.word())) {
         if (command->owner == RUN_BY_SCRIPT) {
             command->handler(ps, line, req, *command);
@@ -357,7 +345,7 @@ SCRIPT_COMMAND(cmd_ext_goto) {
         return;
     }
     ps.previous_line_count = previous;
-    if (option_settings.auto_quick_save > 1) ps.autosave_pending = 1;
+    ps.script_changed = 1;
     ps.continued_script = 1;
 }
 
@@ -390,9 +378,9 @@ SCRIPT_COMMAND(cmd_end_txt) {
     ps.end_text_ordered = 1;
 }
 
-void start_end_text(PlayScreen& ps) {
+int start_end_text(PlayScreen& ps) {
     ps.end_text_ordered = 0;
-    if (std::strcmp(ps.script_path, END_TEXT_PATH) == 0) return;
+    if (std::strcmp(ps.script_path, END_TEXT_PATH) == 0) return 0;
     ScriptServices& svc = script_services();
     EndTextReturn& point = ps.end_text_return;
     std::memcpy(point.script_path, ps.script_path, sizeof(point.script_path));
@@ -401,14 +389,10 @@ void start_end_text(PlayScreen& ps) {
         // No credits to show: the story simply goes on after this line.
         svc.message_box("File not found!! data\\End_txt.txt");
         return_from_end_text(ps);
-        return;
-    }
-    if (ps.auto_mode || ps.skip_mode) {
-        ps.auto_mode = 0;
-        ps.skip_mode = 0;
-        ps.icon_fade_counter = 15;
+        return 0;
     }
     svc.set_keys_enabled(0);
+    return 1;
 }
 
 // A request of its own and nothing else (OVL_INIT, OVL_EXIT, TITLE_DSP): fixed[0] the code.

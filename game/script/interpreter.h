@@ -2,8 +2,8 @@
 //
 // It owns the script's control flow (labels, jumps, conditions, the branch after a choice,
 // changes of script file, the end of the story), the arithmetic on flags and registers and
-// the timed waits; every other command only sets play-screen state that the scene and the
-// play loop draw or play (command_table.h lists them all).
+// the timed waits. A message line and every command whose row the scene or the play screen
+// owns come back as an order for the dispatcher to hand on (command_table.h lists them all).
 #pragma once
 
 #include <cstdint>
@@ -79,8 +79,9 @@ void copy_arg(DisplayRequest& req, int slot, const ParsedLine& line, int i);
 
 // The end text after END_TXT (once the state capture has seen the story's position): the
 // return point is the line after END_TXT (or the save point), the script becomes
-// "data\\End_txt.txt", auto and skip mode stop, the keys are disabled until it ends.
-void start_end_text(PlayScreen& ps);
+// "data\\End_txt.txt", the keys are disabled until it ends. 1 when the end text started
+// (the play screen then stops auto and skip mode).
+int start_end_text(PlayScreen& ps);
 
 // Starts a search for the label (trimmed by the label rule): seeking = 1. A label missing
 // from the file stops the search after one full wrap with "Label not found: %s" and the

@@ -182,6 +182,8 @@ struct ScriptCursor {
     EndTextReturn end_text_return; // written when END_TXT starts the end text
     // END_TXT ran: the dispatcher captures the state, then starts the end text.
     uint8_t end_text_ordered = 0;
+    // EXT_GOTO opened another script; the dispatcher asks for the automatic quick save.
+    uint8_t script_changed = 0;
 
     // --- the running timed wait (WAIT, WAIT2, TIMER_WAT) and the TIMER_WAT mark
     uint8_t waiting = 0;

@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 ps.waiting = 0;
                 DisplayRequest req = execute_line(ps);
                 carry_out_line(ps, req);
-                if (ps.end_text_ordered) start_end_text(ps); // as the dispatcher does
+                if (ps.end_text_ordered) begin_end_text(ps); // as the dispatcher does
                 if (req.code == REQ_SELECT) choose(ps, req);
                 if (!ps.leaving) read_next_line(ps);
             }

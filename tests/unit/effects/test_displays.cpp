@@ -200,7 +200,7 @@ class EndText : public ::testing::Test {
         carry_out_line(ps, req);
         if (ps.end_text_ordered) {
             ++captures;
-            start_end_text(ps);
+            begin_end_text(ps);
         }
     }
 };

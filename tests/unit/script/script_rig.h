@@ -103,9 +103,10 @@ struct ScriptRig {
         }
         const bool end_text = ps.end_text_ordered;
         o = SceneOrders();
+        take_script_change(ps);
         if (end_text) {
             call("capture");
-            start_end_text(ps);
+            begin_end_text(ps);
         }
     }
     DisplayRequest execute() {

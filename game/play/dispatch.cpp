@@ -11,22 +11,35 @@
 #include "game/scene/state_capture.h"
 #include "game/state/system_data.h"
 
-void carry_out_line(PlayScreen& ps, DisplayRequest& req) {
-    if (!req.order) return;
-    DisplayRequest not_shown;
-    DisplayRequest& target = req.order_only ? not_shown : req;
-    switch (req.order->owner) {
+namespace {
+
+void run_order(PlayScreen& ps, const ScriptCommand& row, const ParsedLine& line,
+               DisplayRequest& target) {
+    switch (row.owner) {
     case RUN_BY_SCENE:
-        execute_scene_command(ps, *req.order, req.line, target);
+        execute_scene_command(ps, row, line, target);
         break;
     case RUN_BY_PLAY:
-        execute_play_command(ps, *req.order, req.line, target);
+        execute_play_command(ps, row, line, target);
         break;
     default:
         break;
     }
-    req.order = nullptr;
     if (target.code != REQ_NONE) trace_request(target);
+}
+
+} // namespace
+
+void carry_out_line(PlayScreen& ps, DisplayRequest& req) {
+    if (!req.order) return;
+    const ScriptCommand& row = *req.order;
+    req.order = nullptr;
+    if (req.order_only) {
+        DisplayRequest not_shown;
+        run_order(ps, row, req.line, not_shown);
+    } else {
+        run_order(ps, row, req.line, req);
+    }
 }
 
 void begin_end_text(PlayScreen& ps) {

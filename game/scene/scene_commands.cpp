@@ -7,6 +7,7 @@
 #include "game/state/flag_store.h"
 #include "game/state/save_record.h"
 #include "game/state/system_data.h"
+#include "newlib/graph.h"
 
 // Each row's command; they set the scene's state, and the scene's draw and effect steps run it
 // frame by frame.

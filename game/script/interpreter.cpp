@@ -68,8 +68,8 @@ void seek_step(PlayScreen& ps, const ParsedLine& line) {
         ps.choice_cursor = -1;
         return;
     }
-    DisplayRequest unused;
     if (std::strcmp(line.word(), "TITLE_SET") == 0) {
+        DisplayRequest unused;
         cmd_title_set(ps, line, unused, *find_command("TITLE_SET"));
     } else if (std::strcmp(line.word(), "END") == 0) {
         // The search wraps once: from the jump to the end, then the whole file again.

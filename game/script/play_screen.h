@@ -13,12 +13,10 @@
 #include <list>
 #include <vector>
 
-#include "a_lib/a_file.h"
 #include "game/script/script_line.h" // SCRIPT_LINE_SIZE
+#include "game/script/script_state.h"
 #include "newlib/graph.h"
 
-constexpr int CHOICE_MAX = 4;          // lines of one choice point
-constexpr int CHOICE_ENTRY_SIZE = 128; // text, and the choice line number in the last byte
 constexpr int LAYER_COUNT = 3;
 constexpr int EFFECT_SLOT_COUNT = 2;
 constexpr int SPEAKER_NAME_SIZE = 64;
@@ -135,15 +133,9 @@ struct LogEntry {
 };
 
 // ---------------------------------------------------------------------------------------
-// The records of the play screen, one per part of it. In each record the fields a saved game
-// keeps come first, under "saved:"; the rest is rebuilt at set-up, by the restore or on the
-// next frame.
-
-// Where the story goes on after the end text: the script path and the lines to skip.
-struct EndTextReturn {
-    char script_path[SCRIPT_PATH_SIZE] = {};
-    int32_t line_count = 0;
-};
+// The records of the play screen, one per part of it (the script cursor and the choice in
+// progress are in script_state.h). In each record the fields a saved game keeps come first,
+// under "saved:"; the rest is rebuilt at set-up, by the restore or on the next frame.
 
 // What a scene command leaves for after its line: the still, the snowstorm and the snow sets
 // work on the process-wide snow state and the scene surfaces, so the command only writes the
@@ -158,58 +150,7 @@ struct SceneOrders {
     uint8_t snow_sets = 0;           // bit k: layered-snow set k starts
 };
 
-// The script's position and the interpreter's own state.
-struct ScriptCursor {
-    // --- saved: script path, resume line (the line number, or the save point's line),
-    // save point, and the values kept in the replaced flag words
-    char script_path[SCRIPT_PATH_SIZE] = {};
-    int32_t line_number = 0;
-    uint8_t save_point_set = 0;
-    int32_t save_point_line = 0;
-    uint16_t choice_table_cursor = 0;
-    uint8_t continued_script = 0;
-    int32_t previous_line_count = 0;
 
-    // --- the lines in hand and the label search
-    char current_line[SCRIPT_LINE_SIZE + 1] = {};
-    char read_buffer[SCRIPT_LINE_SIZE + 1] = {};
-    char seek_label[SCRIPT_LABEL_SIZE] = {};
-    FileHandle script_reader;
-    uint8_t script_at_end = 0; // the last read found the end of the file (or no open file)
-    uint8_t seeking = 0;
-    int16_t seek_wraps = 0;        // END lines passed by the running label search
-    int16_t execute_depth = 0;     // nesting of execute_line (SWITCH runs its CASE line)
-    EndTextReturn end_text_return; // written when END_TXT starts the end text
-    // END_TXT ran: the dispatcher captures the state, then starts the end text.
-    uint8_t end_text_ordered = 0;
-    // EXT_GOTO opened another script; the dispatcher asks for the automatic quick save.
-    uint8_t script_changed = 0;
-
-    // --- the running timed wait (WAIT, WAIT2, TIMER_WAT) and the TIMER_WAT mark
-    uint8_t waiting = 0;
-    uint8_t wait_keeps_message = 0;
-    int32_t wait_duration = 0;
-    uint32_t wait_start = 0;
-    int16_t timer_minutes = 0, timer_seconds = 0, timer_sixtieths = 0;
-};
-
-// The choice in progress (SELECT, its SELDT lines, the SWITCH after it).
-struct ChoiceState {
-    // --- saved: cursor, count, width, the shown flag and the rows
-    int16_t choice_cursor = -1; // highlighted row; after the choice, the chosen number
-    int16_t choice_count = 0;
-    int32_t choice_width = 0;
-    uint8_t choice_shown = 0;
-    char choice_entries[CHOICE_MAX][CHOICE_ENTRY_SIZE] = {};
-
-    int32_t row_count = 0;
-    int16_t choice_list[CHOICE_MAX] = {}; // entry numbers of the shown rows, in order
-    int16_t choice_list_count = 0;
-    char choice_lines[CHOICE_MAX][SCRIPT_LINE_SIZE + 1] = {};
-    int32_t auto_advance_request = 0;
-    Surface choice_bar_surface;
-    PictureSet sel_bar_picture; // "interface\\mes\\sel_bar"
-};
 
 // The scene behind the message window: background and viewport, layers, fades, filter,
 // effect slots, quake, picture movie, calendar, clock and chapter title, and the music.
@@ -303,6 +244,10 @@ struct MessageWindow {
     uint32_t reveal_step_time = 0;
     uint32_t time_last_advance = 0;
     std::deque<LogEntry> message_log; // for the log viewer; not saved
+
+    // --- the bar behind the highlighted choice or keyword (made at set-up)
+    Surface choice_bar_surface;
+    PictureSet sel_bar_picture; // "interface\\mes\\sel_bar"
 };
 
 // The player's modes and the play loop's own flags (none of them saved; the play time

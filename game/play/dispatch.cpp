@@ -63,6 +63,25 @@ void carry_out_orders(PlayScreen& ps) {
     }
 }
 
+namespace {
+void carry_out_window_clear(PlayScreen& ps) {
+    if (!ps.message_clear_due) return;
+    ps.message_clear_due = 0;
+    clear_message_lines(ps);
+}
+} // namespace
+
+void read_next_line(PlayScreen& ps) {
+    read_next_line(static_cast<ScriptRecords&>(ps));
+    carry_out_window_clear(ps);
+}
+
+DisplayRequest execute_line(PlayScreen& ps) {
+    DisplayRequest req = execute_line(static_cast<ScriptRecords&>(ps));
+    carry_out_window_clear(ps);
+    return req;
+}
+
 int dispatch(PlayScreen& ps) {
     DisplayRequest req = execute_line(ps);
     carry_out_line(ps, req);

@@ -6,7 +6,7 @@
 #include "game/script/interpreter.h"
 
 #define SCRIPT_COMMAND(fn)                                                                         \
-    void fn([[maybe_unused]] PlayScreen& ps, [[maybe_unused]] const ParsedLine& line,              \
+    void fn([[maybe_unused]] ScriptRecords& ps, [[maybe_unused]] const ParsedLine& line,              \
             [[maybe_unused]] DisplayRequest& req, [[maybe_unused]] const ScriptCommand& cmd)
 
 // The comparisons of the IF_... rows (fixed[0]).

@@ -19,10 +19,10 @@
 
 #include "game/script/script_line.h"
 
-struct PlayScreen;
+struct ScriptRecords;
 struct DisplayRequest;
 struct ScriptCommand;
-using CommandHandler = void (*)(PlayScreen& ps, const ParsedLine& line, DisplayRequest& req,
+using CommandHandler = void (*)(ScriptRecords& ps, const ParsedLine& line, DisplayRequest& req,
                                 const ScriptCommand& cmd);
 
 // The module that carries a row out.

@@ -44,7 +44,7 @@ namespace {
 
 // Seeking starts for the label in seek_label; `asked` is the name as the script wrote it,
 // for the message when nothing of it is left to look for.
-void start_seek(PlayScreen& ps, const char* asked) {
+void start_seek(ScriptRecords& ps, const char* asked) {
     if (ps.seek_label[0] == '\0') {
         abandon_story(ps, "Label not found: %s", asked);
         return;
@@ -54,13 +54,13 @@ void start_seek(PlayScreen& ps, const char* asked) {
 }
 
 // The choice start row of the chapter in LR_MODE.
-void reset_choice_cursor_to_chapter(PlayScreen& ps) {
+void reset_choice_cursor_to_chapter(ScriptRecords& ps) {
     int mode = get_flag("LR_MODE");
     if (mode >= 0 && mode < TITLE_COUNT)
         ps.choice_table_cursor = static_cast<uint16_t>(choice_start_rows[mode] & 0xFFFF);
 }
 
-void seek_step(PlayScreen& ps, const ParsedLine& line) {
+void seek_step(ScriptRecords& ps, const ParsedLine& line) {
     char trimmed[SCRIPT_LINE_SIZE + 1];
     trim_label(line.raw0, trimmed, sizeof(trimmed));
     if (std::strcmp(trimmed, ps.seek_label) == 0) {
@@ -89,7 +89,7 @@ void seek_step(PlayScreen& ps, const ParsedLine& line) {
     }
 }
 
-void jump_if(PlayScreen& ps, bool condition, const ParsedLine& line, int label_arg) {
+void jump_if(ScriptRecords& ps, bool condition, const ParsedLine& line, int label_arg) {
     if (condition) jump_to(ps, arg_text(line, label_arg));
 }
 
@@ -114,7 +114,7 @@ int next_random() {
     return static_cast<int>((g_random_next / 65536u) % 32768u);
 }
 
-void return_from_end_text(PlayScreen& ps) {
+void return_from_end_text(ScriptRecords& ps) {
     EndTextReturn point = ps.end_text_return;
     point.script_path[SCRIPT_PATH_SIZE - 1] = '\0';
     if (!open_script(ps, point.script_path)) {
@@ -137,7 +137,7 @@ int script_file_path(const char* name, char* out, int size) {
     return n > 0 && n < size;
 }
 
-void abandon_story(PlayScreen& ps, const char* format, const char* detail) {
+void abandon_story(ScriptRecords& ps, const char* format, const char* detail) {
     char text[256];
     std::snprintf(text, sizeof(text), format, detail);
     ps.seeking = 0;
@@ -146,7 +146,7 @@ void abandon_story(PlayScreen& ps, const char* format, const char* detail) {
     script_services().message_box(text);
 }
 
-void jump_to(PlayScreen& ps, const char* label) {
+void jump_to(ScriptRecords& ps, const char* label) {
     trim_label(label ? label : "", ps.seek_label, sizeof(ps.seek_label));
     start_seek(ps, label ? label : "");
 }
@@ -155,7 +155,7 @@ void copy_arg(DisplayRequest& req, int slot, const ParsedLine& line, int i) {
     if (const char* text = line.arg(i)) req.a[slot] = text;
 }
 
-DisplayRequest execute_line(PlayScreen& ps) {
+DisplayRequest execute_line(ScriptRecords& ps) {
     DisplayRequest req;
     if (ps.execute_depth >= EXECUTE_DEPTH_MAX) return req;
     ParsedLine& line = req.line;
@@ -378,7 +378,7 @@ SCRIPT_COMMAND(cmd_end_txt) {
     ps.end_text_ordered = 1;
 }
 
-int start_end_text(PlayScreen& ps) {
+int start_end_text(ScriptRecords& ps) {
     ps.end_text_ordered = 0;
     if (std::strcmp(ps.script_path, END_TEXT_PATH) == 0) return 0;
     ScriptServices& svc = script_services();

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "game/script/play_screen.h"
+#include "game/script/script_state.h"
 #include "game/script/script_reader.h"
 
 // Request codes (the scene dispatcher executes them).
@@ -62,7 +62,7 @@ struct DisplayRequest {
 // Parses and executes the current line. Callers: the play module's dispatcher once per pass
 // of the play loop, the choice executor once for each SELDT line, and SWITCH for its CASE
 // line. The script's own rows are run here; any other row comes back as an order.
-DisplayRequest execute_line(PlayScreen& ps);
+DisplayRequest execute_line(ScriptRecords& ps);
 
 // The "request" trace event of a request with a code (execute_line writes it for the
 // script's rows, the dispatcher once the owner has carried out an order).
@@ -81,19 +81,19 @@ void copy_arg(DisplayRequest& req, int slot, const ParsedLine& line, int i);
 // return point is the line after END_TXT (or the save point), the script becomes
 // "data\\End_txt.txt", the keys are disabled until it ends. 1 when the end text started
 // (the play screen then stops auto and skip mode).
-int start_end_text(PlayScreen& ps);
+int start_end_text(ScriptRecords& ps);
 
 // Starts a search for the label (trimmed by the label rule): seeking = 1. A label missing
 // from the file stops the search after one full wrap with "Label not found: %s" and the
 // play screen returns to the title.
-void jump_to(PlayScreen& ps, const char* label);
+void jump_to(ScriptRecords& ps, const char* label);
 
 // The file of a script name: "MACRO\\big5\\%s.CPP". 0 when it does not fit.
 int script_file_path(const char* name, char* out, int size);
 
 // Leaves the play screen for the title screen after a fault that the story cannot go on
 // from: the message box with the text, screen selector 0, leaving = 1.
-void abandon_story(PlayScreen& ps, const char* format, const char* detail);
+void abandon_story(ScriptRecords& ps, const char* format, const char* detail);
 
 // Durations in sixtieths of a second: frames of this program, and milliseconds.
 constexpr int script_steps(int n) {

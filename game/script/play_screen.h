@@ -217,11 +217,10 @@ struct SceneState {
 
 // The message window: its lines, keywords, speaker name, reveal and log.
 struct MessageWindow {
-    // --- saved: speaker name, style, the clear-next and full-screen flags, and the first
-    // four lines with their keyword spots
+    // --- saved: speaker name, style, the full-screen flag and the first four lines with
+    // their keyword spots (the clear-next flag saved with them is the script cursor's)
     char speaker_name[SPEAKER_NAME_SIZE] = {}; // shown with the next message
     int16_t window_style = 1;
-    uint8_t clear_message_next = 1;
     uint8_t full_screen_text = 0;
     std::list<MessageLine> message_lines;
     std::vector<KeywordSpot*> keyword_spots;
@@ -254,7 +253,6 @@ struct MessageWindow {
 // since play_time_start is added to the saved total by the state capture).
 struct PlayModes {
     uint8_t stepping = 1;
-    uint8_t leaving = 0;
     uint8_t auto_mode = 0;
     uint8_t skip_mode = 0;
     uint8_t fast_forward = 0;
@@ -277,12 +275,19 @@ struct PlayModes {
 };
 
 // The play screen: one instance lives for one call of `run play screen`.
-struct PlayScreen : ScriptCursor, ChoiceState, SceneState, MessageWindow, PlayModes {
+struct PlayScreen : ScriptRecords, SceneState, MessageWindow, PlayModes {
     PlayScreen();
     PlayScreen(const PlayScreen&) = delete;
     PlayScreen& operator=(const PlayScreen&) = delete;
     ~PlayScreen();
 };
+
+// The script's reader and interpreter run on the play screen (game/play/dispatch.cpp): the
+// script's own, then the message window is emptied when the reader noted that a line read
+// drops it. Declared with the record so that no call on a play screen misses the window.
+struct DisplayRequest;
+void read_next_line(PlayScreen& ps);
+DisplayRequest execute_line(PlayScreen& ps);
 
 inline BackgroundView& background_view(PlayScreen& ps) {
     return ps.background_view;
@@ -309,4 +314,3 @@ void set_fade_colour_value(SceneState& scene, uint32_t colour);
 // The snowstorm presets' speed factors by strength (the slot's level 0-3).
 constexpr int SNOWSTORM_LEVEL_SPEED[4] = {200, 230, 256, 256};
 
-constexpr const char* END_TEXT_PATH = "data\\End_txt.txt";

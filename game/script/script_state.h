@@ -14,6 +14,9 @@
 constexpr int CHOICE_MAX = 4;          // lines of one choice point
 constexpr int CHOICE_ENTRY_SIZE = 128; // text, and the choice line number in the last byte
 
+// The end text's script.
+constexpr const char* END_TEXT_PATH = "data\\End_txt.txt";
+
 // Where the story goes on after the end text: the script path and the lines to skip.
 struct EndTextReturn {
     char script_path[SCRIPT_PATH_SIZE] = {};
@@ -46,6 +49,15 @@ struct ScriptCursor {
     uint8_t end_text_ordered = 0;
     // EXT_GOTO opened another script; the dispatcher asks for the automatic quick save.
     uint8_t script_changed = 0;
+    // The play screen is to be left (END, or a story that cannot go on); the play loop ends
+    // at the end of its pass. Set by the play screen's own exits too.
+    uint8_t leaving = 0;
+
+    // --- the message window's clear-next flag (kept by the saved game with the window): the
+    // next line read drops the message lines. The reader only notes it in
+    // message_clear_due; the play screen empties the window once the read or the line is done.
+    uint8_t clear_message_next = 1;
+    uint8_t message_clear_due = 0;
 
     // --- the running timed wait (WAIT, WAIT2, TIMER_WAT) and the TIMER_WAT mark
     uint8_t waiting = 0;
@@ -70,3 +82,7 @@ struct ChoiceState {
     char choice_lines[CHOICE_MAX][SCRIPT_LINE_SIZE + 1] = {};
     int32_t auto_advance_request = 0;
 };
+
+// The records the script module reads and writes: its cursor and the choice in progress.
+// Every function of the script takes these and nothing of the scene or the play screen.
+struct ScriptRecords : ScriptCursor, ChoiceState {};

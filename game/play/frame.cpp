@@ -121,7 +121,7 @@ int frame_draw(PlayScreen& ps) {
     }
     if (!frame_taken(ps)) draw_clock_and_title(ps);
     draw_auto_icon(ps);
-    update_quake(ps);
+    update_quake(ps, ps);
     act_on_finished(ps);
     int presented = 0;
     if (!tips_pass && !frame_taken(ps)) {

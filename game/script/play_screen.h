@@ -53,18 +53,6 @@ struct SceneLayer {
     Surface surfaces[5];
 };
 
-// What a draw or effect step saw run out while the script was held by it. The step only
-// reports it; the frame reads the script's next line once for each reported end before the
-// next step draws, so that a frame never moves the script from inside a drawing function.
-enum FinishedEvent : uint8_t {
-    FINISHED_FADE_IN = 1,     // a fade-in the script was waiting for
-    FINISHED_FADE_OUT = 2,    // a fade-out the script was waiting for
-    FINISHED_TRANSITION = 4,  // a background transition
-    FINISHED_QUAKE = 8,       // a screen quake
-    FINISHED_REVEAL = 16,     // the reveal of the last message line, the script stepping
-    FINISHED_WINDOW_OFF = 32, // the message window has closed
-};
-
 // An effect slot (veil, layered snow, snowstorm or sway).
 enum EffectKind : int32_t {
     EFFECT_VEIL = 0,
@@ -252,7 +240,6 @@ struct MessageWindow {
 // The player's modes and the play loop's own flags (none of them saved; the play time
 // since play_time_start is added to the saved total by the state capture).
 struct PlayModes {
-    uint8_t stepping = 1;
     uint8_t auto_mode = 0;
     uint8_t skip_mode = 0;
     uint8_t fast_forward = 0;
@@ -262,7 +249,6 @@ struct PlayModes {
     uint8_t skip_enabled = 1;
     uint8_t menu_requested = 0;
     uint8_t autosave_pending = 0;
-    uint8_t finished = 0; // FinishedEvent bits reported by the step being drawn
     int16_t icon_fade_counter = 0;
     int16_t icon_counter = 0;
     uint32_t time_last_present = 0;
@@ -289,7 +275,7 @@ struct DisplayRequest;
 void read_next_line(PlayScreen& ps);
 DisplayRequest execute_line(PlayScreen& ps);
 
-inline BackgroundView& background_view(PlayScreen& ps) {
+inline BackgroundView& background_view(SceneState& ps) {
     return ps.background_view;
 }
 

@@ -23,8 +23,31 @@ struct EndTextReturn {
     int32_t line_count = 0;
 };
 
+// What a draw or effect step saw run out while the script was held by it. The step only
+// reports it; the frame reads the script's next line once for each reported end before the
+// next step draws, so that a frame never moves the script from inside a drawing function.
+enum FinishedEvent : uint8_t {
+    FINISHED_FADE_IN = 1,     // a fade-in the script was waiting for
+    FINISHED_FADE_OUT = 2,    // a fade-out the script was waiting for
+    FINISHED_TRANSITION = 4,  // a background transition
+    FINISHED_QUAKE = 8,       // a screen quake
+    FINISHED_REVEAL = 16,     // the reveal of the last message line, the script stepping
+    FINISHED_WINDOW_OFF = 32, // the message window has closed
+};
+
+// Whether the script steps and what holds it: the running timed wait (WAIT, WAIT2, TIMER_WAT,
+// or one the scene starts for a calendar, a clock, a title or a flash) and the ends the scene's
+// steps report. The scene takes this part of the cursor by reference and nothing else of it.
+struct ScriptWait {
+    uint8_t stepping = 1;
+    uint8_t finished = 0; // FinishedEvent bits reported by the step being drawn
+    uint8_t waiting = 0;
+    int32_t wait_duration = 0;
+    uint32_t wait_start = 0;
+};
+
 // The script's position and the interpreter's own state.
-struct ScriptCursor {
+struct ScriptCursor : ScriptWait {
     // --- saved: script path, resume line (the line number, or the save point's line),
     // save point, and the values kept in the replaced flag words
     char script_path[SCRIPT_PATH_SIZE] = {};
@@ -59,11 +82,8 @@ struct ScriptCursor {
     uint8_t clear_message_next = 1;
     uint8_t message_clear_due = 0;
 
-    // --- the running timed wait (WAIT, WAIT2, TIMER_WAT) and the TIMER_WAT mark
-    uint8_t waiting = 0;
+    // --- the TIMER_WAT mark and what a wait leaves of the message
     uint8_t wait_keeps_message = 0;
-    int32_t wait_duration = 0;
-    uint32_t wait_start = 0;
     int16_t timer_minutes = 0, timer_seconds = 0, timer_sixtieths = 0;
 };
 

@@ -131,7 +131,7 @@ TEST_F(Displays, ClockAndTitleStay60FramesAndFadeIn15) {
     set_flag("LR_MODE", 3);
     const struct {
         const char* line;
-        int (*draw)(PlayScreen&);
+        int (*draw)(SceneState&);
     } cases[] = {{"TIME_DSP 0 5", draw_clock}, {"TITLE_DSP", draw_title}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

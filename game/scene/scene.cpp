@@ -42,14 +42,6 @@ constexpr TintRow TINT_COLOURS[8] = {
     {64, 96, 64, 128},    {84, 84, 84, 128},    {256, 256, 256, 64},  {0, 0, 0, 128},
 };
 
-int32_t clamp32(int64_t v) {
-    if (v > INT32_MAX) return INT32_MAX;
-    if (v < INT32_MIN) return INT32_MIN;
-    return static_cast<int32_t>(v);
-}
-int32_t scale54(int n) {
-    return clamp32(static_cast<int64_t>(n) * 5 / 4);
-}
 // A 448-line height on the 600-line screen.
 int32_t scale_height(int h) {
     return clamp32((static_cast<int64_t>(h) + h / 14) * 5 / 4);
@@ -355,6 +347,10 @@ void character_from(SceneState& ps, const DisplayRequest& req, int slot_arg, int
 }
 
 } // namespace
+
+int32_t scale54(int n) {
+    return clamp32(static_cast<int64_t>(n) * 5 / 4);
+}
 
 // ---------------------------------------------------------------------------------------
 // Positions and tints

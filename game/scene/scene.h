@@ -8,6 +8,9 @@
 #include "game/script/interpreter.h"
 #include "game/script/play_screen.h"
 
+// A 640-pixel-wide position or size on the 800-pixel screen (x 5 / 4, clamped to 32 bits).
+int32_t scale54(int n);
+
 // Executes a request of the scene (backgrounds, characters, calendar, clock, chapter title);
 // returns the stepping flag: 1 the script goes on, 0 it waits. Any other code changes nothing and
 // returns 1 (the play module's dispatcher takes the message, caption, choice and ending

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "game/scene/scene.h"
 #include "game/script/script_services.h"
 #include "game/state/content_tables.h"
 #include "game/state/flag_store.h"
@@ -24,17 +25,6 @@ void reload(PictureSet* set, const char* base) {
 }
 
 constexpr const char* SLOT_TEXT[LAYER_COUNT] = {"0", "1", "2"};
-
-int32_t clamp32(int64_t value) {
-    if (value > INT32_MAX) return INT32_MAX;
-    if (value < INT32_MIN) return INT32_MIN;
-    return static_cast<int32_t>(value);
-}
-
-// A 640-pixel-wide position or size on the 800-pixel screen.
-int32_t scale54(int n) {
-    return clamp32(static_cast<int64_t>(n) * 5 / 4);
-}
 
 // The position argument i of a character command, or the default: 2000 (keep where it
 // is) when the slot already shows a character.

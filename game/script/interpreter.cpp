@@ -16,12 +16,6 @@ namespace {
 // is not followed further, so that no script can nest executions without end.
 constexpr int EXECUTE_DEPTH_MAX = 2;
 
-int32_t clamp32(int64_t value) {
-    if (value > INT32_MAX) return INT32_MAX;
-    if (value < INT32_MIN) return INT32_MIN;
-    return static_cast<int32_t>(value);
-}
-
 // Two's-complement wrap, as the 32-bit arithmetic of the flag store does.
 int32_t wrap32(int64_t value) {
     return static_cast<int32_t>(static_cast<uint32_t>(value));

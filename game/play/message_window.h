@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "game/script/play_screen.h"
+#include "game/scene/screen_records.h"
 
 // The window's pictures and fonts (frames, fill, special glyphs, cursor parts, row marker,
 // the four fonts): loaded once at start-up, freed at shut-down.

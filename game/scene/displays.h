@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "game/script/play_screen.h"
+#include "game/scene/screen_records.h"
 
 // Executor of request code 7 (CALEN_DSP): the same line runs three times, after timed
 // waits of 250, 1000 and 250 ms, showing the blank page, the day's page and the blank page,

@@ -16,7 +16,7 @@
 
 #include <cstdint>
 
-#include "game/script/play_screen.h"
+#include "game/scene/screen_records.h"
 
 // ---------------------------------------------------------------------------------------
 // Sine table: 2048 steps a full turn, 16.16 fixed point (65536 at a quarter turn).

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "game/script/interpreter.h"
-#include "game/script/play_screen.h"
+#include "game/scene/screen_records.h"
 
 // A 640-pixel-wide position or size on the 800-pixel screen (x 5 / 4, clamped to 32 bits).
 int32_t scale54(int n);

@@ -14,7 +14,7 @@
 #include "a_lib/a_file.h"
 #include "game/play/dispatch.h"
 #include "game/script/interpreter.h"
-#include "game/script/play_screen.h"
+#include "game/scene/screen_records.h"
 #include "game/script/script_services.h"
 #include "game/state/flag_store.h"
 #include "game/state/system_data.h"

@@ -1,30 +1,8 @@
-#include "game/script/play_screen.h"
+#include "game/scene/scene_state.h"
 
 #include <cstring>
 
 #include "game/state/save_record.h"
-
-PlayScreen::PlayScreen() {
-    for (int i = 0; i < LAYER_COUNT; ++i)
-        layers[i].slot = static_cast<int16_t>(i);
-}
-
-PlayScreen::~PlayScreen() {
-    script_reader.Close();
-    // Tear-down frees the pictures; a set still loaded here would only leak.
-    for (PictureSet* set : {&background_picture, &movie_picture, &white_picture, &sel_bar_picture,
-                            &auto_icon_picture}) {
-        if (set->pictures) free_picture_set(set);
-    }
-    for (SceneLayer& layer : layers) {
-        if (layer.picture.pictures) free_picture_set(&layer.picture);
-    }
-}
-
-void clear_message_lines(MessageWindow& window) {
-    window.keyword_spots.clear();
-    window.message_lines.clear();
-}
 
 bool is_event_picture(const SceneLayer& layer) {
     return layer.name[0] == 'e' && layer.name[1] == 'v';

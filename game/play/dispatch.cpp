@@ -4,22 +4,87 @@
 #include "game/play/bookkeeping.h"
 #include "game/play/choices.h"
 #include "game/play/message_window.h"
+#include "game/play/play_commands.h"
 #include "game/scene/effects.h"
 #include "game/scene/scene.h"
+#include "game/scene/scene_commands.h"
 #include "game/scene/state_capture.h"
+#include "game/state/system_data.h"
+
+namespace {
+
+void run_order(PlayScreen& ps, const ScriptCommand& row, const ParsedLine& line,
+               DisplayRequest& target) {
+    switch (row.owner) {
+    case RUN_BY_SCENE:
+        execute_scene_command(ps, row, line, target);
+        break;
+    case RUN_BY_PLAY:
+        execute_play_command(ps, row, line, target);
+        break;
+    default:
+        break;
+    }
+    if (target.code != REQ_NONE) trace_request(target);
+}
+
+} // namespace
+
+void carry_out_line(PlayScreen& ps, DisplayRequest& req) {
+    if (!req.order) return;
+    const ScriptCommand& row = *req.order;
+    req.order = nullptr;
+    if (req.order_only) {
+        DisplayRequest not_shown;
+        run_order(ps, row, req.line, not_shown);
+    } else {
+        run_order(ps, row, req.line, req);
+    }
+}
+
+void begin_end_text(PlayScreen& ps) {
+    if (start_end_text(ps)) stop_auto_and_skip(ps);
+}
+
+void take_script_change(PlayScreen& ps) {
+    if (!ps.script_changed) return;
+    ps.script_changed = 0;
+    if (option_settings.auto_quick_save > 1) ps.autosave_pending = 1;
+}
 
 void carry_out_orders(PlayScreen& ps) {
     apply_scene_orders(ps);
-    if (ps.orders.end_text) {
+    take_script_change(ps);
+    if (ps.end_text_ordered) {
         capture_state(ps);
         // The capture counted the play time up to here: the next one counts from now.
         ps.play_time_start = tick_clock();
-        start_end_text(ps);
+        begin_end_text(ps);
     }
+}
+
+namespace {
+void carry_out_window_clear(PlayScreen& ps) {
+    if (!ps.message_clear_due) return;
+    ps.message_clear_due = 0;
+    clear_message_lines(ps);
+}
+} // namespace
+
+void read_next_line(PlayScreen& ps) {
+    read_next_line(static_cast<ScriptRecords&>(ps));
+    carry_out_window_clear(ps);
+}
+
+DisplayRequest execute_line(PlayScreen& ps) {
+    DisplayRequest req = execute_line(static_cast<ScriptRecords&>(ps));
+    carry_out_window_clear(ps);
+    return req;
 }
 
 int dispatch(PlayScreen& ps) {
     DisplayRequest req = execute_line(ps);
+    carry_out_line(ps, req);
     carry_out_orders(ps);
     return execute_request(ps, req);
 }

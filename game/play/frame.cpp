@@ -275,7 +275,7 @@ int frame_draw(PlayScreen& ps) {
         mark_rect(box->cursor_box.left, box->cursor_box.top, box->cursor_box.right,
                   box->cursor_box.bottom);
     draw_auto_icon(ps);
-    update_quake(ps);
+    update_quake(ps, ps);
     act_on_finished(ps);
     int presented = 0;
     if (unseen) {

@@ -5,7 +5,7 @@
 
 #include <deque>
 
-#include "game/script/play_screen.h"
+#include "game/scene/screen_records.h"
 
 constexpr int LOG_PAGE_ROWS = 11;
 

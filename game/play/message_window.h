@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
+#include "game/scene/screen_records.h"
 #include "game/script/message_text.h"
-#include "game/script/play_screen.h"
 
 // The window's pictures and fonts (frames, fill, special glyphs, cursor parts, row marker,
 // the four fonts): loaded once at start-up, freed at shut-down.

@@ -30,10 +30,10 @@ constexpr uint32_t TITLE_COLOUR = 0xC8C8C8;
 
 PictureSet g_time_num;
 
-void start_wait(PlayScreen& ps, uint32_t ms) {
-    ps.waiting = 1;
-    ps.wait_duration = static_cast<int32_t>(ms);
-    ps.wait_start = script_services().now();
+void start_wait(ScriptWait& wait, uint32_t ms) {
+    wait.waiting = 1;
+    wait.wait_duration = static_cast<int32_t>(ms);
+    wait.wait_start = script_services().now();
 }
 
 // A calendar page as the background: the message window goes at once, the page fills the
@@ -79,7 +79,7 @@ void draw_time_num(int frame, int x, int y, int opacity) {
         draw_set_picture_opacity(frame, &g_time_num, x, y, opacity);
 }
 
-void draw_clock_panel(const PlayScreen& ps, int counter, int opacity) {
+void draw_clock_panel(const SceneState& ps, int counter, int opacity) {
     draw_text_box(0, option_settings.window_opacity, CLOCK_X, CLOCK_Y, CLOCK_W, CLOCK_H, "", 0, 0,
                   'l', 1, 0xFFFFFF, 0, 1, opacity);
     ClockPiece pieces[CLOCK_PIECES_MAX];
@@ -164,7 +164,7 @@ int show_calendar(PlayScreen& ps, const char* calendar, const char* day) {
 // ---------------------------------------------------------------------------------------
 // Clock and chapter title
 
-int show_clock(PlayScreen& ps, int hour, int minute) {
+int show_clock(SceneState& ps, int hour, int minute) {
     ps.clock_on = 1;
     ps.clock_counter = 0;
     ps.clock_hour = static_cast<int16_t>(hour);
@@ -172,7 +172,7 @@ int show_clock(PlayScreen& ps, int hour, int minute) {
     return 1;
 }
 
-int show_title(PlayScreen& ps) {
+int show_title(SceneState& ps) {
     ps.title_on = 1;
     ps.title_counter = 0;
     return 1;
@@ -198,7 +198,7 @@ int clock_pieces(int hour, int minute, int counter, ClockPiece* out) {
     return n;
 }
 
-int draw_clock(PlayScreen& ps) {
+int draw_clock(SceneState& ps) {
     if (!ps.clock_on && ps.clock_counter <= 0) return 0;
     // The colon blinks by the counter as it was before this frame moves it on.
     const int shown = ps.clock_counter;
@@ -209,7 +209,7 @@ int draw_clock(PlayScreen& ps) {
     return opacity;
 }
 
-int draw_title(PlayScreen& ps) {
+int draw_title(SceneState& ps) {
     if (!ps.title_on && ps.title_counter <= 0) return 0;
     const int opacity = step_display(ps.title_on, ps.title_counter);
     if (opacity <= 0) return 0;

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "game/script/play_screen.h"
+#include "game/scene/screen_records.h"
 
 // Executor of request code 7 (CALEN_DSP): the same line runs three times, after timed
 // waits of 250, 1000 and 250 ms, showing the blank page, the day's page and the blank page,
@@ -19,16 +19,16 @@ int show_calendar(PlayScreen& ps, const char* calendar, const char* day);
 int calendar_page_path(const char* calendar, int page, char* out, int size);
 
 // Executor of code 24: clock on, counter 0, hour and minute kept; returns 1.
-int show_clock(PlayScreen& ps, int hour, int minute);
+int show_clock(SceneState& ps, int hour, int minute);
 // Executor of code 25: title on, counter 0; returns 1.
-int show_title(PlayScreen& ps);
+int show_title(SceneState& ps);
 
 // The clock and chapter-title overlays, after the draw steps of each frame (not while the
 // menu or an automatic quick save takes the frame).
 void draw_clock_and_title(PlayScreen& ps);
 // One frame of each display; the opacity it was drawn at (0: not drawn).
-int draw_clock(PlayScreen& ps);
-int draw_title(PlayScreen& ps);
+int draw_clock(SceneState& ps);
+int draw_title(SceneState& ps);
 
 // The pictures of the clock's panel, at their places: the half-day mark, the hour on a
 // 12-hour dial, the blinking colon and the minute. Returns how many were written.

@@ -76,7 +76,7 @@ uint32_t veil_colour(const EffectSlot& slot) {
 
 // A restored game brings back the veil's slot but not the surface's colour: fill it again
 // when its first pixel says it holds something else.
-void keep_veil_colour(PlayScreen& ps, const EffectSlot& slot) {
+void keep_veil_colour(SceneState& ps, const EffectSlot& slot) {
     Surface& s = ps.effect_surface;
     if (!s.pixels || s.bits != 32) return;
     const uint32_t want = veil_colour(slot);
@@ -89,7 +89,7 @@ void keep_veil_colour(PlayScreen& ps, const EffectSlot& slot) {
     }
 }
 
-void run_effect_slots(PlayScreen& ps) {
+void run_effect_slots(SceneState& ps) {
     int any = 0;
     for (EffectSlot& slot : ps.effects) {
         if (!slot.active) continue;
@@ -117,14 +117,14 @@ void run_effect_slots(PlayScreen& ps) {
 }
 
 // Fade in: the cover thins out; at its end the script goes on if it was waiting for it.
-void run_fade_in(PlayScreen& ps, int d) {
+void run_fade_in(SceneState& ps, ScriptWait& wait, int d) {
     ps.fade_counter = clamp16(ps.fade_counter - d);
     if (ps.fade_counter <= 0) {
         ps.fade_in = 0;
         ps.restoring = 0;
-        if (ps.stepping && ps.fading) {
+        if (wait.stepping && ps.fading) {
             ps.white_fade_after_wait = 0;
-            ps.finished |= FINISHED_FADE_IN;
+            wait.finished |= FINISHED_FADE_IN;
             ps.overlay_b = 0;
             ps.fading = 0;
         }
@@ -136,22 +136,25 @@ void run_fade_in(PlayScreen& ps, int d) {
 
 // Fade out: the cover thickens; at its end it stays (overlay B), and a flash turns back,
 // a waiting script goes on, or the calendar ends on black.
+// The calendar's end changes the background, which empties the message window: this step
+// still takes the whole play screen.
 void run_fade_out(PlayScreen& ps, int d) {
+    ScriptWait& wait = ps;
     ps.fade_counter = clamp16(ps.fade_counter + d);
     if (ps.fade_counter >= ps.fade_length) {
         ps.fade_out = 0;
         ps.overlay_b = 1;
-        if (ps.stepping) {
+        if (wait.stepping) {
             if (ps.white_fade_after_wait) {
                 if (ps.flash_hold <= 0) {
                     start_white_fade_in(ps);
                 } else {
-                    ps.waiting = 1;
-                    ps.wait_duration = ps.flash_hold;
-                    ps.wait_start = script_services().now();
+                    wait.waiting = 1;
+                    wait.wait_duration = ps.flash_hold;
+                    wait.wait_start = script_services().now();
                 }
             } else if (ps.fading) {
-                ps.finished |= FINISHED_FADE_OUT;
+                wait.finished |= FINISHED_FADE_OUT;
                 ps.fading = 0;
             }
         }
@@ -186,8 +189,8 @@ int32_t sine_2048(int index) {
 // ---------------------------------------------------------------------------------------
 // Fades
 
-int fade_step_size(const PlayScreen& ps) {
-    return 2 + 2 * (ps.fast_forward ? option_settings.auto_speed + 1 : 0);
+int fade_step_size(bool fast_forward) {
+    return 2 + 2 * (fast_forward ? option_settings.auto_speed + 1 : 0);
 }
 
 int fade_opacity(int counter, int length) {
@@ -196,7 +199,7 @@ int fade_opacity(int counter, int length) {
     return o < 0 ? 0 : (o > 255 ? 255 : o);
 }
 
-void start_fade_in(PlayScreen& ps, int length) {
+void start_fade_in(SceneState& ps, int length) {
     ps.fade_in = 1;
     ps.fade_out = 0;
     ps.fade_length = clamp16(length > 0 ? length : 1);
@@ -204,7 +207,7 @@ void start_fade_in(PlayScreen& ps, int length) {
     ps.scene_dirty = 1;
 }
 
-void start_white_fade_in(PlayScreen& ps) {
+void start_white_fade_in(SceneState& ps) {
     ps.fade_in = 1;
     ps.fade_out = 0;
     ps.fade_counter = ps.fade_length = ps.flash_back_length;
@@ -233,7 +236,7 @@ int sway_offset(int amplitude, int phase, int envelope) {
 }
 } // namespace
 
-void advance_sway(PlayScreen& ps, EffectSlot& slot) {
+void advance_sway(SceneState& ps, EffectSlot& slot) {
     // p6, p7 the phases, p8 the envelope that grows the sway in.
     int e = slot.p8;
     if (e > 1024) return;
@@ -255,21 +258,21 @@ void advance_sway(PlayScreen& ps, EffectSlot& slot) {
 void draw_effect_step(PlayScreen& ps) {
     run_effect_slots(ps);
     if (ps.overlay_a) draw_screen_surface(ps.filter_surface, SURFACE_ALPHA);
-    const int d = fade_step_size(ps);
+    const int d = fade_step_size(ps.fast_forward);
     if (ps.fade_in) {
-        run_fade_in(ps, d);
+        run_fade_in(ps, ps, d);
     } else if (ps.fade_out) {
         run_fade_out(ps, d);
     } else if (ps.overlay_b) {
         draw_screen_surface(ps.fade_surface, SURFACE_COPY);
     }
-    background_transition_step(ps);
+    background_transition_step(ps, ps, ps.fast_forward);
 }
 
 // ---------------------------------------------------------------------------------------
 // Quake
 
-void update_quake(PlayScreen& ps) {
+void update_quake(SceneState& ps, ScriptWait& wait) {
     QuakeState& q = ps.quake;
     if (q.remaining >= 2) {
         q.position = clamp16(q.position + q.velocity);
@@ -283,7 +286,7 @@ void update_quake(PlayScreen& ps) {
     q.x_offset = 0;
     q.y_offset = 0;
     if (q.wait) {
-        ps.finished |= FINISHED_QUAKE;
+        wait.finished |= FINISHED_QUAKE;
         q.wait = 0;
     }
 }
@@ -291,7 +294,7 @@ void update_quake(PlayScreen& ps) {
 // ---------------------------------------------------------------------------------------
 // Scene still and the service entries
 
-void snapshot_scene_to_fade(PlayScreen& ps) {
+void snapshot_scene_to_fade(SceneState& ps) {
     Surface& fade = ps.fade_surface;
     if (!fade.pixels || fade.bits != 32) return;
     // Background, shown slots and the filter: a cover left by an earlier fade-out is no part
@@ -310,7 +313,7 @@ void snapshot_scene_to_fade(PlayScreen& ps) {
     ps.scene_dirty = 1;
 }
 
-void apply_scene_orders(PlayScreen& ps) {
+void apply_scene_orders(SceneState& ps) {
     SceneOrders& o = ps.orders;
     if (o.still_to_fade) snapshot_scene_to_fade(ps);
     if (o.snowstorm) set_snowstorm(o.snowstorm_direction, o.snowstorm_speed, o.snowstorm_restart);

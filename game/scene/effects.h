@@ -2,8 +2,8 @@
 // layered snow, snowstorm, sway), the screen quake, the title snow and the sine table that
 // drives every periodic motion.
 //
-// The script commands only set state in PlayScreen; the functions here run that state one
-// frame at a time:
+// The scene's commands (scene_commands.cpp) only set state in SceneState; the functions here
+// run that state one frame at a time:
 //   draw_layer_step (scene)   -> draw_back_particles, first, before the characters
 //   the frame's effect step   -> draw_effect_step (it ends with background_transition_step)
 //   after the draw steps      -> update_quake; the background and layer steps read the
@@ -16,7 +16,7 @@
 
 #include <cstdint>
 
-#include "game/script/play_screen.h"
+#include "game/scene/screen_records.h"
 
 // ---------------------------------------------------------------------------------------
 // Sine table: 2048 steps a full turn, 16.16 fixed point (65536 at a quarter turn).
@@ -32,28 +32,28 @@ int32_t sine_2048(int index); // index taken modulo 2048
 void draw_effect_step(PlayScreen& ps);
 
 // Steps a fade advances in one frame: 2, or 2 + 2 x (auto speed + 1) while fast forwarding.
-int fade_step_size(const PlayScreen& ps);
+int fade_step_size(bool fast_forward);
 // The fade surface's opacity for a counter and a length (0 ... 255).
 int fade_opacity(int counter, int length);
 
 // A fade in from the fade surface over length steps (the start of a loaded game); the
 // script goes on meanwhile.
-void start_fade_in(PlayScreen& ps, int length);
+void start_fade_in(SceneState& ps, int length);
 
 // The fade back of a FLASH once its hold is over: fade in from white over the back length;
 // the script waits for it.
-void start_white_fade_in(PlayScreen& ps);
+void start_white_fade_in(SceneState& ps);
 
 // The veil of an effect slot: its opacity this frame after the phase has moved on.
 int advance_veil(EffectSlot& slot);
 // The sway of an effect slot: phases and envelope move on, scroll x and y are set.
-void advance_sway(PlayScreen& ps, EffectSlot& slot);
+void advance_sway(SceneState& ps, EffectSlot& slot);
 
 // ---------------------------------------------------------------------------------------
 // Quake: once per frame after the draw steps. The background and layer steps read the
 // offsets from ps.quake.
 
-void update_quake(PlayScreen& ps);
+void update_quake(SceneState& ps, ScriptWait& wait);
 
 // ---------------------------------------------------------------------------------------
 // Snow: the pictures, the snowstorm and the layered snow sets
@@ -121,7 +121,7 @@ void scatter_storm_flake(StormFlake& flake, int index, ScatterFrom from);
 void move_snowstorm();
 // The back layer (gust and far flakes, before the characters) and the front layer (near
 // flakes, in the effect step).
-void draw_back_particles(PlayScreen& ps);
+void draw_back_particles(SceneState& ps);
 void draw_snowstorm_front();
 // A flake of depth d is in the back layer when d mod 9 is above 2.
 inline bool storm_flake_in_back(int depth) {
@@ -149,5 +149,5 @@ void draw_title_snow();
 // layered-snow sets (the end text is the play screen's). Called by the dispatcher after
 // each line; the orders are cleared.
 
-void snapshot_scene_to_fade(PlayScreen& ps);
-void apply_scene_orders(PlayScreen& ps);
+void snapshot_scene_to_fade(SceneState& ps);
+void apply_scene_orders(SceneState& ps);

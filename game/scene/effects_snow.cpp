@@ -176,7 +176,7 @@ void move_snowstorm() {
     if (s.gust_x < -GUST_TILE_W) s.gust_x += GUST_TILE_W;
 }
 
-void draw_back_particles(PlayScreen& ps) {
+void draw_back_particles(SceneState& ps) {
     SnowState& s = snow_state();
     for (const EffectSlot& slot : ps.effects) {
         if (!slot.active || slot.kind != EFFECT_SNOWSTORM) continue;

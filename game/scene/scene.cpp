@@ -16,7 +16,7 @@ namespace {
 
 // The picture movie keeps only the frame it shows inflated: each frame is loaded when it
 // comes up and the one before it is freed, so its frames never sit in memory together.
-void show_movie_frame(PlayScreen& ps) {
+void show_movie_frame(SceneState& ps) {
     PictureSet& set = ps.movie_picture;
     const int f = ps.movie_frame;
     if (f >= 0 && f < set.count && !set.pictures[f].data)
@@ -42,14 +42,6 @@ constexpr TintRow TINT_COLOURS[8] = {
     {64, 96, 64, 128},    {84, 84, 84, 128},    {256, 256, 256, 64},  {0, 0, 0, 128},
 };
 
-int32_t clamp32(int64_t v) {
-    if (v > INT32_MAX) return INT32_MAX;
-    if (v < INT32_MIN) return INT32_MIN;
-    return static_cast<int32_t>(v);
-}
-int32_t scale54(int n) {
-    return clamp32(static_cast<int64_t>(n) * 5 / 4);
-}
 // A 448-line height on the 600-line screen.
 int32_t scale_height(int h) {
     return clamp32((static_cast<int64_t>(h) + h / 14) * 5 / 4);
@@ -122,7 +114,7 @@ void draw_surface_scaled(const Surface& src, int sx, int sy, int sw, int sh, int
 // Backgrounds
 
 // The scene surface made at the background picture's size and the picture drawn into it.
-void rebuild_scene_surface(PlayScreen& ps) {
+void rebuild_scene_surface(SceneState& ps) {
     const Picture* p = picture_of(ps.background_picture, 0);
     int w = p && p->width >= 800 ? p->width : 800;
     int h = p && p->height >= 600 ? p->height : 600;
@@ -207,7 +199,7 @@ struct LayerOffsets {
     int qx = 0, qy = 0; // quake, for slots that shake
 };
 
-LayerOffsets offsets_of(const PlayScreen& ps, int slot) {
+LayerOffsets offsets_of(const SceneState& ps, int slot) {
     LayerOffsets o;
     o.sx = ps.scroll_x;
     o.sy = ps.scroll_y;
@@ -218,7 +210,7 @@ LayerOffsets offsets_of(const PlayScreen& ps, int slot) {
     return o;
 }
 
-void draw_frame_picture(const PlayScreen& ps, const SceneLayer& layer, int frame, int x, int y) {
+void draw_frame_picture(const SceneState& ps, const SceneLayer& layer, int frame, int x, int y) {
     if (ps.tint_active)
         draw_set_picture_tinted(frame, &layer.picture, x, y, ps.tint_colour);
     else
@@ -240,7 +232,7 @@ void draw_scaled_surface(const SceneLayer& layer, int f, int width, int height, 
     draw_surface_scaled(s, 0, 0, s.width, s.height, dx, dy, dw, dh);
 }
 
-void draw_slot_still(const PlayScreen& ps, const SceneLayer& layer, const LayerOffsets& o) {
+void draw_slot_still(const SceneState& ps, const SceneLayer& layer, const LayerOffsets& o) {
     const int x = layer.x - o.sx - o.qx, y = layer.y - o.sy - o.qy;
     if (!layer.scaled) {
         if (three_part(layer)) {
@@ -261,7 +253,7 @@ void draw_slot_still(const PlayScreen& ps, const SceneLayer& layer, const LayerO
 
 // A slot while the background transition runs: moving toward its target, and when scaled
 // and not yet done, growing or shrinking toward the target size.
-void draw_slot_moving(PlayScreen& ps, SceneLayer& layer) {
+void draw_slot_moving(SceneState& ps, SceneLayer& layer) {
     const BackgroundView& step = background_view(ps);
     const int cur = step.current_step, total = step.total_steps > 0 ? step.total_steps : 1;
     const int dx = clamp32((static_cast<int64_t>(layer.target_x) - layer.x) * cur / total);
@@ -347,7 +339,7 @@ int slot_of(const DisplayRequest& req, int i) {
     return slot >= 0 && slot < LAYER_COUNT ? slot : -1;
 }
 
-void character_from(PlayScreen& ps, const DisplayRequest& req, int slot_arg, int name_arg,
+void character_from(SceneState& ps, const DisplayRequest& req, int slot_arg, int name_arg,
                     int pos_arg) {
     int slot = slot_of(req, slot_arg);
     if (slot < 0 || !req.a[name_arg]) return;
@@ -355,6 +347,10 @@ void character_from(PlayScreen& ps, const DisplayRequest& req, int slot_arg, int
 }
 
 } // namespace
+
+int32_t scale54(int n) {
+    return clamp32(static_cast<int64_t>(n) * 5 / 4);
+}
 
 // ---------------------------------------------------------------------------------------
 // Positions and tints
@@ -488,7 +484,7 @@ void free_scene_surfaces(PlayScreen& ps) {
 // ---------------------------------------------------------------------------------------
 // Background commands
 
-void rebuild_viewport_surface(PlayScreen& ps) {
+void rebuild_viewport_surface(SceneState& ps) {
     const BackgroundView& s = background_view(ps);
     if (!ps.viewport_surface.pixels || !ps.scene_surface.pixels) return;
     ps.viewport_surface.SetClip(nullptr);
@@ -515,7 +511,7 @@ void show_background_ex(PlayScreen& ps, const char* name, int x, int y, int w, i
     rebuild_viewport_surface(ps);
 }
 
-void restore_background(PlayScreen& ps, const char* path) {
+void restore_background(SceneState& ps, const char* path) {
     copy_big5(ps.background_path, sizeof(ps.background_path), path ? path : "");
     if (ps.background_picture.pictures) free_picture_set(&ps.background_picture);
     if (ps.background_path[0]) load_picture_set(&ps.background_picture, ps.background_path, -1, 0);
@@ -571,7 +567,7 @@ void start_pan(PlayScreen& ps, const char* name, const char* length, int to_righ
     }
 }
 
-void start_pan_change(PlayScreen& ps) {
+void start_pan_change(SceneState& ps) {
     ps.background_transition = 1;
     ps.fade_out = 1;
     ps.fade_in = 0;
@@ -581,7 +577,7 @@ void start_pan_change(PlayScreen& ps) {
 // ---------------------------------------------------------------------------------------
 // Character commands
 
-void show_character(PlayScreen& ps, int slot, const char* name, const char* position) {
+void show_character(SceneState& ps, int slot, const char* name, const char* position) {
     if (slot < 0 || slot >= LAYER_COUNT) return;
     SceneLayer& layer = ps.layers[slot];
     const uint8_t was_visible = layer.visible;
@@ -623,14 +619,14 @@ void show_character(PlayScreen& ps, int slot, const char* name, const char* posi
     layer.blink_timer = tick_clock();
 }
 
-void set_character_target(PlayScreen& ps, int slot, int x, int y) {
+void set_character_target(SceneState& ps, int slot, int x, int y) {
     if (slot < 0 || slot >= LAYER_COUNT) return;
     SceneLayer& layer = ps.layers[slot];
     layer.target_x = position_x(x);
     layer.target_y = clamp32((is_event_picture(layer) ? 20 : 30) - static_cast<int64_t>(y) * 5 / 4);
 }
 
-void set_character_size(PlayScreen& ps, int slot, int width, int value) {
+void set_character_size(SceneState& ps, int slot, int width, int value) {
     if (slot < 0 || slot >= LAYER_COUNT) return;
     SceneLayer& layer = ps.layers[slot];
     const int32_t w = scale54(width);
@@ -645,7 +641,7 @@ void set_character_size(PlayScreen& ps, int slot, int width, int value) {
 // ---------------------------------------------------------------------------------------
 // Background transition
 
-void background_transition_step(PlayScreen& ps) {
+void background_transition_step(SceneState& ps, ScriptWait& wait, bool fast_forward) {
     if (!ps.background_transition) return;
     BackgroundView& step = background_view(ps);
     if (step.current_step >= step.total_steps) {
@@ -655,7 +651,7 @@ void background_transition_step(PlayScreen& ps) {
             rebuild_viewport_surface(ps);
         }
         ps.background_transition = 0;
-        ps.stepping = 1;
+        wait.stepping = 1;
         if (get_flag("LR_M14") != 0 && (ps.fade_in || ps.fade_out)) {
             ps.fading = 1;
         } else if (ps.pan_pending) {
@@ -668,12 +664,12 @@ void background_transition_step(PlayScreen& ps) {
             ps.background_transition = 1;
             ps.viewport_move_set = 1;
             ps.pan_pending = 0;
-            ps.stepping = 0;
+            wait.stepping = 0;
         } else {
-            ps.finished |= FINISHED_TRANSITION;
+            wait.finished |= FINISHED_TRANSITION;
         }
     } else {
-        const int ff = ps.fast_forward ? option_settings.auto_speed + 1 : 0;
+        const int ff = fast_forward ? option_settings.auto_speed + 1 : 0;
         int next = step.current_step + 2 + 2 * ff;
         if (next > step.total_steps) next = step.total_steps;
         step.current_step = next;
@@ -764,7 +760,7 @@ void draw_layer_step(PlayScreen& ps) {
     }
 }
 
-void build_scene_snapshot(PlayScreen& ps, Surface* out, bool with_cover) {
+void build_scene_snapshot(SceneState& ps, Surface* out, bool with_cover) {
     if (out->width != 800 || out->height != 600 || out->bits != 32) {
         if (!out->Create(800, 600, 32)) return;
     }

@@ -6,7 +6,10 @@
 #include <cstdint>
 
 #include "game/script/interpreter.h"
-#include "game/script/play_screen.h"
+#include "game/scene/screen_records.h"
+
+// A 640-pixel-wide position or size on the 800-pixel screen (x 5 / 4, clamped to 32 bits).
+int32_t scale54(int n);
 
 // Executes a request of the scene (backgrounds, characters, calendar, clock, chapter title);
 // returns the stepping flag: 1 the script goes on, 0 it waits. Any other code changes nothing and
@@ -35,21 +38,21 @@ void show_background_ex(PlayScreen& ps, const char* name, int x, int y, int w, i
 // A saved game's background: the picture at the saved path (as a background command built
 // it) becomes the background, the scene surface is rebuilt and the tint looked up by the
 // picture's name. An empty or unloadable path leaves a black scene.
-void restore_background(PlayScreen& ps, const char* path);
+void restore_background(SceneState& ps, const char* path);
 void start_pan(PlayScreen& ps, const char* name, const char* length, int to_right);
 // The panned change once the window has closed (first phase: the fade-out).
-void start_pan_change(PlayScreen& ps);
+void start_pan_change(SceneState& ps);
 
 // Character commands.
-void show_character(PlayScreen& ps, int slot, const char* name, const char* position);
-void set_character_target(PlayScreen& ps, int slot, int x, int y);
-void set_character_size(PlayScreen& ps, int slot, int width, int value);
+void show_character(SceneState& ps, int slot, const char* name, const char* position);
+void set_character_target(SceneState& ps, int slot, int x, int y);
+void set_character_size(SceneState& ps, int slot, int width, int value);
 
 // The viewport surface filled with the scene surface's viewport part, scaled to 800 x 600.
-void rebuild_viewport_surface(PlayScreen& ps);
+void rebuild_viewport_surface(SceneState& ps);
 
 // One frame of the running background transition (the effect step calls it).
-void background_transition_step(PlayScreen& ps);
+void background_transition_step(SceneState& ps, ScriptWait& wait, bool fast_forward);
 
 // The background and layer steps of the frame.
 void draw_background_step(PlayScreen& ps);
@@ -60,4 +63,4 @@ void draw_layer_step(PlayScreen& ps);
 // pictures, no scroll or quake offsets), the filter when on, and with with_cover the opaque
 // fade overlay when on (the still a colourless fade-out dissolves from leaves it out).
 // out is made 800 x 600, 32 bits.
-void build_scene_snapshot(PlayScreen& ps, Surface* out, bool with_cover = true);
+void build_scene_snapshot(SceneState& ps, Surface* out, bool with_cover = true);

@@ -16,16 +16,12 @@ namespace {
 // is not followed further, so that no script can nest executions without end.
 constexpr int EXECUTE_DEPTH_MAX = 2;
 
-int32_t clamp32(int64_t value) {
-    if (value > INT32_MAX) return INT32_MAX;
-    if (value < INT32_MIN) return INT32_MIN;
-    return static_cast<int32_t>(value);
-}
-
 // Two's-complement wrap, as the 32-bit arithmetic of the flag store does.
 int32_t wrap32(int64_t value) {
     return static_cast<int32_t>(static_cast<uint32_t>(value));
 }
+
+} // namespace
 
 void trace_request(const DisplayRequest& req) {
     if (!plat::trace_enabled()) return;
@@ -38,9 +34,11 @@ void trace_request(const DisplayRequest& req) {
     plat::trace("request", "%s", text);
 }
 
+namespace {
+
 // Seeking starts for the label in seek_label; `asked` is the name as the script wrote it,
 // for the message when nothing of it is left to look for.
-void start_seek(PlayScreen& ps, const char* asked) {
+void start_seek(ScriptRecords& ps, const char* asked) {
     if (ps.seek_label[0] == '\0') {
         abandon_story(ps, "Label not found: %s", asked);
         return;
@@ -50,13 +48,13 @@ void start_seek(PlayScreen& ps, const char* asked) {
 }
 
 // The choice start row of the chapter in LR_MODE.
-void reset_choice_cursor_to_chapter(PlayScreen& ps) {
+void reset_choice_cursor_to_chapter(ScriptRecords& ps) {
     int mode = get_flag("LR_MODE");
     if (mode >= 0 && mode < TITLE_COUNT)
         ps.choice_table_cursor = static_cast<uint16_t>(choice_start_rows[mode] & 0xFFFF);
 }
 
-void seek_step(PlayScreen& ps, const ParsedLine& line) {
+void seek_step(ScriptRecords& ps, const ParsedLine& line) {
     char trimmed[SCRIPT_LINE_SIZE + 1];
     trim_label(line.raw0, trimmed, sizeof(trimmed));
     if (std::strcmp(trimmed, ps.seek_label) == 0) {
@@ -64,8 +62,8 @@ void seek_step(PlayScreen& ps, const ParsedLine& line) {
         ps.choice_cursor = -1;
         return;
     }
-    DisplayRequest unused;
     if (std::strcmp(line.word(), "TITLE_SET") == 0) {
+        DisplayRequest unused;
         cmd_title_set(ps, line, unused, *find_command("TITLE_SET"));
     } else if (std::strcmp(line.word(), "END") == 0) {
         // The search wraps once: from the jump to the end, then the whole file again.
@@ -85,19 +83,7 @@ void seek_step(PlayScreen& ps, const ParsedLine& line) {
     }
 }
 
-void execute_message(PlayScreen& ps, const ParsedLine& line, DisplayRequest& req) {
-    if (line.count >= 3) {
-        copy_big5(ps.speaker_name, SPEAKER_NAME_SIZE, line.tokens[1]);
-        ps.name_changed = 1;
-        req.code = REQ_MESSAGE;
-        req.a[0] = line.tokens[2];
-    } else if (line.count == 2) {
-        req.code = REQ_MESSAGE;
-        req.a[0] = line.tokens[1];
-    }
-}
-
-void jump_if(PlayScreen& ps, bool condition, const ParsedLine& line, int label_arg) {
+void jump_if(ScriptRecords& ps, bool condition, const ParsedLine& line, int label_arg) {
     if (condition) jump_to(ps, arg_text(line, label_arg));
 }
 
@@ -122,7 +108,7 @@ int next_random() {
     return static_cast<int>((g_random_next / 65536u) % 32768u);
 }
 
-void return_from_end_text(PlayScreen& ps) {
+void return_from_end_text(ScriptRecords& ps) {
     EndTextReturn point = ps.end_text_return;
     point.script_path[SCRIPT_PATH_SIZE - 1] = '\0';
     if (!open_script(ps, point.script_path)) {
@@ -145,7 +131,7 @@ int script_file_path(const char* name, char* out, int size) {
     return n > 0 && n < size;
 }
 
-void abandon_story(PlayScreen& ps, const char* format, const char* detail) {
+void abandon_story(ScriptRecords& ps, const char* format, const char* detail) {
     char text[256];
     std::snprintf(text, sizeof(text), format, detail);
     ps.seeking = 0;
@@ -154,7 +140,7 @@ void abandon_story(PlayScreen& ps, const char* format, const char* detail) {
     script_services().message_box(text);
 }
 
-void jump_to(PlayScreen& ps, const char* label) {
+void jump_to(ScriptRecords& ps, const char* label) {
     trim_label(label ? label : "", ps.seek_label, sizeof(ps.seek_label));
     start_seek(ps, label ? label : "");
 }
@@ -163,10 +149,10 @@ void copy_arg(DisplayRequest& req, int slot, const ParsedLine& line, int i) {
     if (const char* text = line.arg(i)) req.a[slot] = text;
 }
 
-DisplayRequest execute_line(PlayScreen& ps) {
+DisplayRequest execute_line(ScriptRecords& ps) {
     DisplayRequest req;
     if (ps.execute_depth >= EXECUTE_DEPTH_MAX) return req;
-    ParsedLine line;
+    ParsedLine& line = req.line;
     parse_line(ps.current_line, &line);
     if (line.count == 0) return req;
     if (ps.seeking) {
@@ -176,9 +162,13 @@ DisplayRequest execute_line(PlayScreen& ps) {
     plat::trace("line", "%s %d %s", ps.script_path, ps.line_number, ps.current_line);
     ++ps.execute_depth;
     if (line.message) {
-        execute_message(ps, line, req);
+        req.order = message_command();
     } else if (const ScriptCommand* command = find_command(line.word())) {
-        command->handler(ps, line, req, *command);
+        if (command->owner == RUN_BY_SCRIPT) {
+            command->handler(ps, line, req, *command);
+        } else {
+            req.order = command;
+        }
     }
     --ps.execute_depth;
     if (req.code != REQ_NONE) trace_request(req);
@@ -309,7 +299,13 @@ SCRIPT_COMMAND(cmd_switch) {
     for (char& c : ps.current_line) {
         if (c == '\n') c = '\0';
     }
-    execute_line(ps);
+    DisplayRequest branch = execute_line(ps);
+    if (branch.order) {
+        // Not a CASE line: its row is still carried out after this line, its request not shown.
+        req.order = branch.order;
+        req.order_only = 1;
+        req.line = branch.line;
+    }
 
     const char* chosen_text = "";
     int rows = ps.row_count < CHOICE_MAX ? ps.row_count : CHOICE_MAX;
@@ -343,7 +339,7 @@ SCRIPT_COMMAND(cmd_ext_goto) {
         return;
     }
     ps.previous_line_count = previous;
-    if (option_settings.auto_quick_save > 1) ps.autosave_pending = 1;
+    ps.script_changed = 1;
     ps.continued_script = 1;
 }
 
@@ -373,12 +369,12 @@ SCRIPT_COMMAND(cmd_end_txt) {
     if (std::strcmp(ps.script_path, END_TEXT_PATH) == 0) return;
     // The state is captured first, at the story's position: the dispatcher does that and
     // then starts the end text.
-    ps.orders.end_text = 1;
+    ps.end_text_ordered = 1;
 }
 
-void start_end_text(PlayScreen& ps) {
-    ps.orders.end_text = 0;
-    if (std::strcmp(ps.script_path, END_TEXT_PATH) == 0) return;
+int start_end_text(ScriptRecords& ps) {
+    ps.end_text_ordered = 0;
+    if (std::strcmp(ps.script_path, END_TEXT_PATH) == 0) return 0;
     ScriptServices& svc = script_services();
     EndTextReturn& point = ps.end_text_return;
     std::memcpy(point.script_path, ps.script_path, sizeof(point.script_path));
@@ -387,14 +383,10 @@ void start_end_text(PlayScreen& ps) {
         // No credits to show: the story simply goes on after this line.
         svc.message_box("File not found!! data\\End_txt.txt");
         return_from_end_text(ps);
-        return;
-    }
-    if (ps.auto_mode || ps.skip_mode) {
-        ps.auto_mode = 0;
-        ps.skip_mode = 0;
-        ps.icon_fade_counter = 15;
+        return 0;
     }
     svc.set_keys_enabled(0);
+    return 1;
 }
 
 // A request of its own and nothing else (OVL_INIT, OVL_EXIT, TITLE_DSP): fixed[0] the code.

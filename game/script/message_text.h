@@ -9,8 +9,35 @@
 #pragma once
 
 #include <cstdint>
+#include <list>
 
-#include "game/script/play_screen.h"
+// One keyword of a message (a %TS ... %TE span).
+struct KeywordSpot {
+    char text[32] = {};
+    int32_t column = 0;
+    uint32_t colour = 0x3F3FFF;
+    int16_t tip_number = -1;
+    int32_t row = 0;
+    char alignment = 'l';
+    int32_t drawn_column = 0; // play screen: its column on the drawn row (for pointing)
+};
+
+// One MES line in the message window.
+struct MessageLine {
+    char name[64] = {};
+    char display_text[256] = {};
+    char full_text[256] = {};
+    char speaker[64] = {};
+    int32_t row = 1;
+    uint32_t colour = 0x00FFFFFF;
+    char alignment = 'l';
+    uint8_t key_wait = 0;
+    uint8_t new_row = 0;
+    uint8_t reveal_pending = 0;
+    // The line's keywords. The play screen's keyword-spots list points at these, so a
+    // spot stays where it is for as long as its line exists.
+    std::list<KeywordSpot> spots;
+};
 
 constexpr uint32_t KEYWORD_NEW = 0x3F3FFF;
 constexpr uint32_t KEYWORD_VISITED = 0xAAAAD2;

@@ -9,6 +9,8 @@
 // the scripts with these same rules, so that what it finds is what the game will read.
 #pragma once
 
+#include <cstdint>
+
 constexpr int SCRIPT_LINE_SIZE = 256; // bytes a script line may hold, without the NUL
 constexpr int TOKEN_MAX = 16;         // the command word and up to 15 arguments
 constexpr int CLEAN_TOKEN_MAX = 127;  // bytes of a cleaned token
@@ -37,6 +39,13 @@ void parse_line(const char* line, ParsedLine* out);
 // atoi: optional white space and sign, then decimal digits; no digits give 0. Values
 // beyond 32 bits are clamped rather than wrapped.
 int script_atoi(const char* text);
+
+// A 64-bit result clamped to 32 bits, as the script's numbers are.
+inline int32_t clamp32(int64_t value) {
+    if (value > INT32_MAX) return INT32_MAX;
+    if (value < INT32_MIN) return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
 
 // The label rule: every character at the end that is neither A-Z nor 0-9 is removed.
 // The result has at most size - 1 bytes.

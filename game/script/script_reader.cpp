@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-int open_script(PlayScreen& ps, const char* path) {
+int open_script(ScriptRecords& ps, const char* path) {
     ps.script_reader.Close();
     ps.line_number = 0;
     ps.script_at_end = 1;
@@ -18,7 +18,7 @@ int open_script(PlayScreen& ps, const char* path) {
     return 1;
 }
 
-void read_next_line(PlayScreen& ps) {
+void read_next_line(ScriptRecords& ps) {
     char line[SCRIPT_LINE_SIZE + 1];
     if (ps.script_reader.IsOpen() && ps.script_reader.ReadLine(line, SCRIPT_LINE_SIZE)) {
         line[SCRIPT_LINE_SIZE] = '\0';
@@ -34,8 +34,8 @@ void read_next_line(PlayScreen& ps) {
     post_read_step(ps);
 }
 
-void post_read_step(PlayScreen& ps) {
+void post_read_step(ScriptRecords& ps) {
     ++ps.line_number;
-    if (ps.clear_message_next) clear_message_lines(ps);
+    if (ps.clear_message_next) ps.message_clear_due = 1;
     if (ps.read_buffer[0] != '\0') cut_comment(ps.read_buffer);
 }

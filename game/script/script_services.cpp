@@ -68,3 +68,10 @@ ScriptServices& script_services() {
 void reset_script_services() {
     script_services() = engine_services();
 }
+
+void play_full_screen_movie(const char* name) {
+    constexpr int MOVIE_VOLUME = 20;
+    ScriptServices& svc = script_services();
+    if (svc.play_movie(name, MOVIE_VOLUME)) svc.set_quit_flag();
+    svc.accept_input();
+}

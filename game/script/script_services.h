@@ -1,9 +1,9 @@
 // Everything the interpreter asks of other modules, as one table of functions.
 //
 // Every entry is an engine service below the script (clock, sound, music, movies, message
-// boxes, the input state, the content marks, picture loading), bound at start-up. What a
-// command asks of the scene above it is written into the play screen's scene orders
-// instead (play_screen.h).
+// boxes, the input state, the content marks, picture loading), bound at start-up. The
+// scene's and the play screen's rows use them too, from their own modules; nothing here
+// calls up into them.
 //
 // Tests replace entries to watch what a command asks for.
 #pragma once
@@ -37,6 +37,10 @@ struct ScriptServices {
     void (*reserve_pictures)(PictureSet* set, const char* base);
     void (*free_pictures)(PictureSet* set);
 };
+
+// A full-screen movie at the movie volume: it holds the script until it ends; the key or
+// click that ended it does not reach the play screen.
+void play_full_screen_movie(const char* name);
 
 // The table in use. Starts bound to the engine.
 ScriptServices& script_services();

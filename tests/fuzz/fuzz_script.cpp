@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "game/play/dispatch.h"
 #include "game/script/interpreter.h"
 #include "tests/fuzz/quiet_script_services.h"
 
@@ -30,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // The choice executor's bookkeeping, so that SELDT and SWITCH see every row count.
         if (ps.row_count > 8 || ps.row_count < -8) ps.row_count = 0;
         DisplayRequest req = execute_line(ps);
+        carry_out_line(ps, req);
         if (req.code == REQ_SELECT) ps.choice_shown = (lines & 1);
         if (ps.seeking && (lines & 7) == 7) ps.seeking = 0;
         ps.leaving = 0;

@@ -12,6 +12,7 @@
 
 #include "a_lib/a_file.h"
 #include "a_lib/a_util.h"
+#include "game/play/dispatch.h"
 #include "game/script/interpreter.h"
 #include "game/state/flag_store.h"
 #include "game/state/system_data.h"
@@ -46,7 +47,8 @@ void choose(PlayScreen& ps, const DisplayRequest& req) {
         read_next_line(ps);
         std::memcpy(ps.choice_lines[i], ps.read_buffer, sizeof(ps.choice_lines[i]));
         std::memcpy(ps.current_line, ps.read_buffer, sizeof(ps.current_line));
-        execute_line(ps);
+        DisplayRequest row = execute_line(ps);
+        carry_out_line(ps, row);
         ps.row_count += 1;
     }
     if (ps.choice_list_count > 0) {
@@ -87,8 +89,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     if (c == '\n') c = '\0';
                 }
                 ps.waiting = 0;
-                const DisplayRequest req = execute_line(ps);
-                if (ps.orders.end_text) start_end_text(ps); // as the dispatcher does
+                DisplayRequest req = execute_line(ps);
+                carry_out_line(ps, req);
+                if (ps.end_text_ordered) begin_end_text(ps); // as the dispatcher does
                 if (req.code == REQ_SELECT) choose(ps, req);
                 if (!ps.leaving) read_next_line(ps);
             }

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "game/script/play_screen.h"
+#include "game/scene/screen_records.h"
 #include "game/script/script_services.h"
 
 inline void quiet_script_services() {

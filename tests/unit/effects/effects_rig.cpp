@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "game/play/dispatch.h"
+
 uint32_t& rig_clock() {
     static uint32_t clock = 1000;
     return clock;
@@ -51,6 +53,7 @@ DisplayRequest EffectsRig::exec(const std::string& text) {
     }
     std::strncpy(ps.current_line, line.c_str(), SCRIPT_LINE_SIZE);
     DisplayRequest req = execute_line(ps);
+    carry_out_line(ps, req);
     apply_scene_orders(ps); // as the dispatcher does after each line
     return req;
 }

@@ -16,6 +16,7 @@
 #include "game/scene/effects.h"
 #include "game/scene/scene.h"
 #include "game/script/interpreter.h"
+#include "game/scene/screen_records.h"
 #include "game/script/script_reader.h"
 #include "game/script/script_services.h"
 #include "game/state/flag_store.h"

@@ -5,6 +5,7 @@
 #include "a_lib/a_input.h"
 #include "a_lib/a_wingdi.h"
 #include "effects_rig.h"
+#include "game/play/dispatch.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
 
@@ -130,7 +131,7 @@ TEST_F(Displays, ClockAndTitleStay60FramesAndFadeIn15) {
     set_flag("LR_MODE", 3);
     const struct {
         const char* line;
-        int (*draw)(PlayScreen&);
+        int (*draw)(SceneState&);
     } cases[] = {{"TIME_DSP 0 5", draw_clock}, {"TITLE_DSP", draw_title}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -195,10 +196,11 @@ class EndText : public ::testing::Test {
     int captures = 0;
     void run_current() {
         std::memcpy(ps.current_line, ps.read_buffer, sizeof(ps.current_line));
-        execute_line(ps);
-        if (ps.orders.end_text) {
+        DisplayRequest req = execute_line(ps);
+        carry_out_line(ps, req);
+        if (ps.end_text_ordered) {
             ++captures;
-            start_end_text(ps);
+            begin_end_text(ps);
         }
     }
 };

@@ -222,14 +222,14 @@ TEST_F(Effects, QuakeSwingsThenLetsTheScriptGoOn) {
     EXPECT_EQ(ps.quake.x_offset, 16);
     std::vector<int> xs;
     while (ps.quake.wait && xs.size() < 50) {
-        update_quake(ps);
+        update_quake(ps, ps);
         take_reports();
         xs.push_back(ps.quake.x_offset);
     }
     EXPECT_EQ(xs, (std::vector<int>{-14, 16, -14, 16, -14, 16, -14, 16, 0}));
     EXPECT_EQ(ps.quake.y_offset, 0);
     EXPECT_EQ(reports, 1);
-    update_quake(ps);
+    update_quake(ps, ps);
     take_reports();
     EXPECT_EQ(reports, 1);
 }
@@ -238,7 +238,7 @@ TEST_F(Effects, QuakeBouncesVertically) {
     exec("QUA2");
     int low = 100, high = -100;
     while (ps.quake.wait) {
-        update_quake(ps);
+        update_quake(ps, ps);
         if (!ps.quake.wait) break;
         low = std::min(low, static_cast<int>(ps.quake.y_offset));
         high = std::max(high, static_cast<int>(ps.quake.y_offset));

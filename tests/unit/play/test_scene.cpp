@@ -162,14 +162,14 @@ TEST_F(SceneTest, TransitionStepsAndFastForward) {
 
     option_settings.auto_speed = 1;
     ps.fast_forward = 1;
-    background_transition_step(ps);
+    background_transition_step(ps, ps, ps.fast_forward);
     EXPECT_EQ(s.current_step, 7); // 2 + 2 x (1 + 1) = 6 steps a frame
     ps.fast_forward = 0;
-    background_transition_step(ps);
+    background_transition_step(ps, ps, ps.fast_forward);
     EXPECT_EQ(s.current_step, 9);
     int frames = 0;
     while (ps.background_transition && frames < 100) {
-        background_transition_step(ps);
+        background_transition_step(ps, ps, ps.fast_forward);
         ++frames;
     }
     // 9 -> 49 in 20 frames of 2, one more capped at 50, one that ends it.
@@ -201,7 +201,7 @@ TEST_F(SceneTest, PanWaitsForTheWindowThenRunsTwoPhases) {
     EXPECT_EQ(ps.fade_out, 1);
     int frames = 0;
     while (ps.pan_pending && frames < 50) {
-        background_transition_step(ps);
+        background_transition_step(ps, ps, ps.fast_forward);
         ++frames;
     }
     EXPECT_EQ(ps.fade_in, 1);
@@ -209,7 +209,7 @@ TEST_F(SceneTest, PanWaitsForTheWindowThenRunsTwoPhases) {
     EXPECT_EQ(ps.stepping, 0);
     EXPECT_EQ(s.current_step, 1);
     while (ps.background_transition && frames < 100) {
-        background_transition_step(ps);
+        background_transition_step(ps, ps, ps.fast_forward);
         ++frames;
     }
     EXPECT_EQ(s.view_x, 800);
@@ -223,7 +223,7 @@ TEST_F(SceneTest, PanWaitsForTheWindowThenRunsTwoPhases) {
     EXPECT_EQ(ps.fade_length, 30);
     start_pan_change(ps);
     for (frames = 0; ps.pan_pending && frames < 50; ++frames)
-        background_transition_step(ps);
+        background_transition_step(ps, ps, ps.fast_forward);
     EXPECT_EQ(ps.fade_in, 1);
     EXPECT_EQ(ps.fade_counter, 1);
 }

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "a_lib/a_file.h"
+#include "game/play/dispatch.h"
 #include "game/script/interpreter.h"
+#include "game/scene/screen_records.h"
 #include "game/script/script_services.h"
 #include "game/state/flag_store.h"
 #include "game/state/system_data.h"
@@ -100,15 +102,17 @@ struct ScriptRig {
         for (int set = 0; set < 4; ++set) {
             if (o.snow_sets & 1 << set) call("snow " + std::to_string(set));
         }
-        const bool end_text = o.end_text;
+        const bool end_text = ps.end_text_ordered;
         o = SceneOrders();
+        take_script_change(ps);
         if (end_text) {
             call("capture");
-            start_end_text(ps);
+            begin_end_text(ps);
         }
     }
     DisplayRequest execute() {
         DisplayRequest req = execute_line(ps);
+        carry_out_line(ps, req);
         take_orders();
         return req;
     }

@@ -2,6 +2,8 @@
 // other commands set.
 #include "script_rig.h"
 
+#include "game/script/command_table.h"
+
 namespace {
 
 using Args = std::vector<const char*>; // a0, a1, ...; nullptr = absent
@@ -404,3 +406,56 @@ TEST(ScriptMarks, TipsAndPictures) {
 }
 
 } // namespace
+
+// A row of another module comes back from execute_line as an order and changes nothing until
+// the dispatcher hands it to its owner; the script's own rows run at once.
+TEST(ScriptOrders, RowsOfOtherModulesRunWhenHandedOn) {
+    struct OrderCase {
+        const char* line;
+        CommandOwner owner;
+        uint8_t PlayScreen::*field; // set by the owner, 0 before
+    };
+    const OrderCase cases[] = {
+        {"FADE_IN,30", RUN_BY_SCENE, &PlayScreen::fade_in},
+        {"BG_UV_GO", RUN_BY_SCENE, &PlayScreen::background_transition},
+        {"WIN_OFF", RUN_BY_PLAY, &PlayScreen::window_closing},
+        {"MES,'name','text'", RUN_BY_PLAY, &PlayScreen::name_changed},
+    };
+    for (const OrderCase& c : cases) {
+        ScriptRig rig;
+        rig.ps.name_changed = 0;
+        std::strncpy(rig.ps.current_line, c.line, SCRIPT_LINE_SIZE);
+        DisplayRequest req = execute_line(rig.ps);
+        ASSERT_NE(req.order, nullptr) << c.line;
+        EXPECT_EQ(req.order->owner, c.owner) << c.line;
+        EXPECT_EQ(req.code, REQ_NONE) << c.line;
+        EXPECT_EQ(rig.ps.*c.field, 0) << c.line;
+        carry_out_line(rig.ps, req);
+        EXPECT_EQ(req.order, nullptr) << c.line;
+        EXPECT_EQ(rig.ps.*c.field, 1) << c.line;
+    }
+
+    ScriptRig rig;
+    std::strncpy(rig.ps.current_line, "RSET,LR_P00,7", SCRIPT_LINE_SIZE);
+    EXPECT_EQ(execute_line(rig.ps).order, nullptr);
+    EXPECT_EQ(get_flag("LR_P00"), 7);
+}
+
+// The chosen line of a SWITCH that is not a CASE line but a scene row is still carried out
+// after the SWITCH, and its request (a character display) is not shown.
+TEST(ScriptOrders, ASceneRowInPlaceOfACaseRunsWithoutItsRequest) {
+    ScriptRig rig;
+    rig.write_script("S1", {"SWITCH,LR_SEL,2", "CASE,0,L0", "CHR_DSP,ch_va01", "END"});
+    rig.start("S1");
+    rig.ps.choice_cursor = 1;
+    std::memcpy(rig.ps.current_line, rig.ps.read_buffer, sizeof(rig.ps.current_line));
+    for (char& ch : rig.ps.current_line) {
+        if (ch == '\n') ch = '\0';
+    }
+    DisplayRequest req = execute_line(rig.ps);
+    ASSERT_NE(req.order, nullptr);
+    EXPECT_STREQ(req.order->word, "CHR_DSP");
+    EXPECT_EQ(req.order_only, 1);
+    carry_out_line(rig.ps, req);
+    EXPECT_EQ(req.code, REQ_NONE);
+}

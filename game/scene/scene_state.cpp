@@ -1,38 +1,16 @@
-#include "game/script/play_screen.h"
+#include "game/scene/scene_state.h"
 
 #include <cstring>
 
 #include "game/state/save_record.h"
 
-PlayScreen::PlayScreen() {
-    for (int i = 0; i < LAYER_COUNT; ++i)
-        layers[i].slot = static_cast<int16_t>(i);
-}
-
-PlayScreen::~PlayScreen() {
-    script_reader.Close();
-    // Tear-down frees the pictures; a set still loaded here would only leak.
-    for (PictureSet* set : {&background_picture, &movie_picture, &white_picture, &sel_bar_picture,
-                            &auto_icon_picture}) {
-        if (set->pictures) free_picture_set(set);
-    }
-    for (SceneLayer& layer : layers) {
-        if (layer.picture.pictures) free_picture_set(&layer.picture);
-    }
-}
-
-void clear_message_lines(PlayScreen& ps) {
-    ps.keyword_spots.clear();
-    ps.message_lines.clear();
-}
-
 bool is_event_picture(const SceneLayer& layer) {
     return layer.name[0] == 'e' && layer.name[1] == 'v';
 }
 
-void start_quake(PlayScreen& ps, int velocity, int width, int shake0, int shake1, int shake2,
+void start_quake(SceneState& scene, int velocity, int width, int shake0, int shake1, int shake2,
                  int characters_only, int vertical_amplitude) {
-    QuakeState& q = ps.quake;
+    QuakeState& q = scene.quake;
     q.velocity = static_cast<int16_t>(velocity);
     q.position = static_cast<int16_t>(-velocity);
     q.width = static_cast<int16_t>(width);
@@ -55,13 +33,13 @@ uint32_t fade_colour_of(const char* name) {
     return 0xFF000000;
 }
 
-void set_fade_colour_value(PlayScreen& ps, uint32_t colour) {
-    ps.fade_colour = colour;
+void set_fade_colour_value(SceneState& scene, uint32_t colour) {
+    scene.fade_colour = colour;
     current_save_record.fade_colour = colour;
-    if (ps.fade_surface.width > 0) ps.fade_surface.FillRect(0, 0, 800, 600, colour);
-    ps.scene_dirty = 1;
+    if (scene.fade_surface.width > 0) scene.fade_surface.FillRect(0, 0, 800, 600, colour);
+    scene.scene_dirty = 1;
 }
 
-void set_fade_colour(PlayScreen& ps, const char* name) {
-    set_fade_colour_value(ps, fade_colour_of(name));
+void set_fade_colour(SceneState& scene, const char* name) {
+    set_fade_colour_value(scene, fade_colour_of(name));
 }

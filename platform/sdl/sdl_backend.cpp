@@ -350,6 +350,24 @@ void handle(const SDL_Event& ev) {
     }
 }
 
+// Whether the renderer draws through OpenGL that is itself rendered in software (Mesa's
+// llvmpipe or softpipe, as under Xvfb or on a machine without a GPU driver). Every present
+// then costs a software GL pass over the whole window, several times what copying the
+// changed rows into the window's own framebuffer costs.
+bool renders_through_software_gl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name ||
+        std::strncmp(info.name, "opengl", 6) != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned int GL_RENDERER_NAME = 0x1F01;
+    const unsigned char* name = get_string ? get_string(GL_RENDERER_NAME) : nullptr;
+    if (!name) return false;
+    const char* text = reinterpret_cast<const char*>(name);
+    return std::strstr(text, "llvmpipe") || std::strstr(text, "softpipe");
+}
+
 void destroy_window_objects() {
     save_window_place();
     if (s->texture) SDL_DestroyTexture(s->texture);
@@ -494,6 +512,15 @@ int d_window_create(const std::string& caption, int, int, int, int, int style) {
     }
     SDL_SetWindowMinimumSize(s->window, SCREEN_W / 4, SCREEN_H / 4);
     s->renderer = SDL_CreateRenderer(s->window, -1, 0);
+    // Where the GL is software anyway, the software renderer into the window's own
+    // framebuffer does the same work for a fraction of the time. A driver the player chose
+    // (SDL_RENDER_DRIVER) is kept.
+    if (s->renderer && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) &&
+        renders_through_software_gl(s->renderer)) {
+        SDL_DestroyRenderer(s->renderer);
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+        s->renderer = nullptr;
+    }
     if (!s->renderer) s->renderer = SDL_CreateRenderer(s->window, -1, SDL_RENDERER_SOFTWARE);
     if (s->renderer) {
         s->texture = SDL_CreateTexture(s->renderer, SDL_PIXELFORMAT_RGB888,

@@ -11,8 +11,7 @@ the script module itself and by the parts of the play module that run the play p
 (the pass, the dispatcher, the frame and the choice executor), never by a draw step or an
 effect.
 
-The script module draws nothing, so it does not include the graphics (newlib/graph.h);
-the one file that still does is listed below, and no other may start.
+The script module draws nothing, so it does not include the graphics (newlib/graph.h).
 
 Usage: tools/check_modules.py [SOURCE_DIR] [--list]
 """
@@ -32,11 +31,6 @@ READERS = {
     "game/play/choices.cpp",
 }
 
-# The one script file that still includes the graphics: the engine binding of the picture
-# services the scene loads its pictures through.
-SCRIPT_GRAPHICS_LEFT = {
-    "game/script/script_services.cpp",
-}
 GRAPHICS_INCLUDE = re.compile(r'^\s*#\s*include\s+"newlib/graph\.h"')
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"game/([a-z_]+)/[^"]+"')
@@ -75,8 +69,7 @@ def main():
                             faults.append(
                                 f"{rel}:{number}: game/{module} includes higher module "
                                 f"game/{target}")
-                if (module == "script" and GRAPHICS_INCLUDE.match(line)
-                        and rel not in SCRIPT_GRAPHICS_LEFT):
+                if module == "script" and GRAPHICS_INCLUDE.match(line):
                     faults.append(f"{rel}:{number}: the script module includes the graphics")
                 if (READ_CALL.search(line) and not READ_DECLARATION.match(line)
                         and module != "script" and rel not in READERS

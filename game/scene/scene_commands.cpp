@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "game/scene/picture_services.h"
 #include "game/scene/scene.h"
 #include "game/script/script_services.h"
 #include "game/state/content_tables.h"
@@ -19,7 +20,7 @@
 namespace {
 
 void reload(PictureSet* set, const char* base) {
-    ScriptServices& svc = script_services();
+    PictureServices& svc = picture_services();
     if (set->pictures) svc.free_pictures(set);
     svc.load_pictures(set, base);
 }
@@ -377,7 +378,7 @@ SCENE_COMMAND(cmd_filt_in) {
         scene.filter_surface.FillRect(0, 0, 800, 600, colour);
         if (memory) {
             // The memory tint is the colour with a faded picture over it.
-            ScriptServices& svc = script_services();
+            PictureServices& svc = picture_services();
             PictureSet picture;
             svc.load_pictures(&picture, "interface\\effect\\filt_memory");
             if (picture.pictures && picture.count > 0)
@@ -498,7 +499,7 @@ SCENE_COMMAND(cmd_bgm_stp) {
 
 SCENE_COMMAND(cmd_mov_sta) {
     if (line.given(1)) picture_seen(line.arg(1), 1, 1);
-    ScriptServices& svc = script_services();
+    PictureServices& svc = picture_services();
     if (scene.movie_picture.pictures) svc.free_pictures(&scene.movie_picture);
     svc.reserve_pictures(&scene.movie_picture, MOVIE_PICTURE_BASE);
     scene.picture_movie = 1;
@@ -508,7 +509,7 @@ SCENE_COMMAND(cmd_mov_sta) {
 
 SCENE_COMMAND(cmd_mov_stp) {
     scene.picture_movie = 0;
-    if (scene.movie_picture.pictures) script_services().free_pictures(&scene.movie_picture);
+    if (scene.movie_picture.pictures) picture_services().free_pictures(&scene.movie_picture);
 }
 
 SCENE_COMMAND(cmd_lantern_ply) {

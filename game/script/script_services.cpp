@@ -6,7 +6,6 @@
 #include "a_lib/a_input.h"
 #include "a_lib/a_media.h"
 #include "game/state/content_tables.h"
-#include "newlib/graph.h"
 #include "platform/platform.h"
 
 namespace {
@@ -33,10 +32,6 @@ void keys_enabled(int enabled) {
     input_state().keys_enabled = static_cast<uint8_t>(enabled != 0);
 }
 
-void load_all_pictures(PictureSet* set, const char* base) {
-    load_picture_set(set, base, -1, 0);
-}
-
 ScriptServices engine_services() {
     ScriptServices s = {};
     s.now = tick_clock;
@@ -52,9 +47,6 @@ ScriptServices engine_services() {
     s.accept_input = accept_input;
     s.set_quit_flag = set_quit_flag;
     s.mark_chosen = mark_chosen;
-    s.load_pictures = load_all_pictures;
-    s.reserve_pictures = reserve_picture_set;
-    s.free_pictures = free_picture_set;
     return s;
 }
 

@@ -1,7 +1,7 @@
 // Everything the interpreter asks of other modules, as one table of functions.
 //
 // Every entry is an engine service below the script (clock, sound, music, movies, message
-// boxes, the input state, the content marks, picture loading), bound at start-up. The
+// boxes, the input state, the content marks), bound at start-up. The
 // scene's and the play screen's rows use them too, from their own modules; nothing here
 // calls up into them.
 //
@@ -9,8 +9,6 @@
 #pragma once
 
 #include <cstdint>
-
-struct PictureSet;
 
 struct ScriptServices {
     // --- engine
@@ -30,12 +28,6 @@ struct ScriptServices {
     void (*set_quit_flag)();
     // The chosen mark of the choice taken at a SWITCH (content tables).
     void (*mark_chosen)(int start_row, const char* text, const char* label);
-    // Picture sets loaded for a command (all pictures of the base) and freed again.
-    void (*load_pictures)(PictureSet* set, const char* base);
-    // A record for every picture of the base, none loaded: the scene loads each when it
-    // shows it (the picture movie).
-    void (*reserve_pictures)(PictureSet* set, const char* base);
-    void (*free_pictures)(PictureSet* set);
 };
 
 // A full-screen movie at the movie volume: it holds the script until it ends; the key or

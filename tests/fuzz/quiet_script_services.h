@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "game/scene/picture_services.h"
 #include "game/scene/screen_records.h"
 #include "game/script/script_services.h"
 
@@ -22,7 +23,8 @@ inline void quiet_script_services() {
     s.set_keys_enabled = [](int) {};
     s.accept_input = [] {};
     s.set_quit_flag = [] {};
-    s.load_pictures = [](PictureSet*, const char*) {};
-    s.reserve_pictures = [](PictureSet*, const char*) {};
-    s.free_pictures = [](PictureSet* set) { set->pictures = nullptr; };
+    PictureServices& pictures = picture_services();
+    pictures.load_pictures = [](PictureSet*, const char*) {};
+    pictures.reserve_pictures = [](PictureSet*, const char*) {};
+    pictures.free_pictures = [](PictureSet* set) { set->pictures = nullptr; };
 }

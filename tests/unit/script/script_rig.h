@@ -14,6 +14,7 @@
 #include "a_lib/a_file.h"
 #include "game/play/dispatch.h"
 #include "game/script/interpreter.h"
+#include "game/scene/picture_services.h"
 #include "game/scene/screen_records.h"
 #include "game/script/script_services.h"
 #include "game/state/flag_store.h"
@@ -81,11 +82,14 @@ struct ScriptRig {
         s.mark_chosen = [](int start, const char* text, const char* label) {
             call("chosen " + std::to_string(start) + " " + text + " " + label);
         };
-        s.load_pictures = [](PictureSet*, const char* base) { call("load " + std::string(base)); };
-        s.reserve_pictures = [](PictureSet*, const char* base) {
+        PictureServices& pictures = picture_services();
+        pictures.load_pictures = [](PictureSet*, const char* base) {
             call("load " + std::string(base));
         };
-        s.free_pictures = [](PictureSet* set) {
+        pictures.reserve_pictures = [](PictureSet*, const char* base) {
+            call("load " + std::string(base));
+        };
+        pictures.free_pictures = [](PictureSet* set) {
             set->pictures = nullptr;
             call("free");
         };
@@ -120,6 +124,7 @@ struct ScriptRig {
     ~ScriptRig() {
         ps.script_reader.Close();
         reset_script_services();
+        reset_picture_services();
         set_file_root("");
         std::error_code ec;
         std::filesystem::remove_all(root, ec);

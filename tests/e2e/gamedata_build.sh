@@ -98,6 +98,21 @@ grep -q 'PR_01.txt:11: SWITCH of 3 after a SELECT of 2 (line 8)' err6.txt ||
 grep -q 'PR_01.txt:14: row 3 of the SWITCH must be a CASE line' err6.txt ||
     fail "the missing CASE row was not reported: $(cat err6.txt)"
 
+# 6a. The rows a choice executor reads, whatever they hold: a SELECT of 7 (an error) takes
+# its 7 lines as rows all the same, so the SELDT lines among them are not reported again; a
+# row that is no SELDT line; a SWITCH with no SELECT before it.
+write_script 'SELECT,LR_SEL,7' 'SELDT,"丙"' 'SELDT,"丙"' 'SELDT,"丙"' 'SELDT,"丙"' 'SELDT,"丙"' \
+    'SELDT,"丙"' 'SELDT,"丙"' 'SELECT,LR_SEL,2' 'SELDT,"甲"' 'MES,x%K' 'SWITCH,LR_SEL,2' \
+    'CASE,0,LATER' 'CASE,1,LATER' 'SWITCH,LR_SEL,1' 'CASE,0,LATER'
+if build > out6a.txt 2> err6a.txt; then fail "a build with broken choices passed"; fi
+for want in 'PR_01.txt:8: a choice has 1 to 4 rows, not 7' \
+    'PR_01.txt:18: row 2 of the SELECT of 2 must be a SELDT line' \
+    'PR_01.txt:22: a SWITCH without a SELECT before it'; do
+    grep -qF "$want" err6a.txt || fail "not reported: $want: $(cat err6a.txt)"
+done
+! grep -q 'a SELDT line outside a SELECT block' err6a.txt ||
+    fail "the rows of the SELECT of 7 were taken as commands: $(cat err6a.txt)"
+
 # 6b. What a script names but the folder lacks: a script, a picture, a frame of a set; and
 # a keyword whose tip number is past the tips table.
 printf 'f0.svg 10 5 alpha\nf1.svg 10 5 alpha\n' > content/art/interface/char/mr/mr01a/manifest.txt

@@ -620,6 +620,18 @@ class Checker {
         };
         Pending select; // the last SELECT, until its SWITCH
         bool have_select = false;
+        // The rows the choice executor reads after each SELECT and SWITCH, from the one
+        // reader of script structure.
+        std::map<size_t, const std::vector<int>*> rows_after;
+        for (const ChoiceBlock& b : structure.choices) {
+            rows_after[size_t(b.select_line)] = &b.rows;
+            if (b.switch_line >= 0) rows_after[size_t(b.switch_line)] = &b.cases;
+        }
+        static const std::vector<int> no_rows;
+        auto rows_of = [&](size_t line) -> const std::vector<int>& {
+            auto it = rows_after.find(line);
+            return it == rows_after.end() ? no_rows : *it->second;
+        };
         MessageFlow flow;
         std::vector<std::pair<size_t, std::string>> unknown;
         for (size_t i = 0; i < lines.size(); ++i) {
@@ -723,15 +735,17 @@ class Checker {
                 if (select.count < 1 || select.count > CHOICE_ROWS_MAX) {
                     Error(path, ln, "a choice has 1 to 4 rows, not " + arg(2));
                     have_select = false;
+                    i += rows_of(i).size(); // the executor reads them all the same
                     continue;
                 }
                 // The executor reads the next n lines itself, whatever they are.
+                const std::vector<int>& rows = rows_of(i);
                 for (int k = 0; k < select.count; ++k) {
-                    const size_t j = i + 1 + size_t(k);
-                    if (j >= lines.size()) {
+                    if (size_t(k) >= rows.size()) {
                         Error(path, ln, "the file ends inside the choice");
                         break;
                     }
+                    const size_t j = size_t(rows[size_t(k)]);
                     ParsedLine row;
                     parse_line(lines[j].text.c_str(), &row);
                     if (std::strcmp(row.word(), "SELDT") != 0) {
@@ -770,14 +784,17 @@ class Checker {
                 if (n < 1 || n > CHOICE_ROWS_MAX) {
                     Error(path, ln, "a choice has 1 to 4 rows, not " + arg(2));
                     have_select = false;
+                    i += rows_of(i).size();
                     continue;
                 }
+                const std::vector<int>& cases = rows_of(i);
                 for (int k = 0; k < n; ++k) {
-                    const size_t j = i + 1 + size_t(k);
-                    if (j >= lines.size()) {
-                        Error(path, ln, "the file ends inside the SWITCH");
+                    if (size_t(k) >= cases.size()) {
+                        if (i + 1 + size_t(k) >= lines.size())
+                            Error(path, ln, "the file ends inside the SWITCH");
                         break;
                     }
+                    const size_t j = size_t(cases[size_t(k)]);
                     ParsedLine row;
                     parse_line(lines[j].text.c_str(), &row);
                     if (std::strcmp(row.word(), "CASE") != 0) {

@@ -1,5 +1,6 @@
 // The message window made ready for the fuzz targets that draw messages, once per process:
-// the headless platform, an 800 x 600 screen in memory, fonts of small generated glyphs
+// the headless platform, an 800 x 600 screen in memory (drawn within two strips of it, see
+// fuzz_window_reset), fonts of small generated glyphs
 // (what is drawn is the layout of the text, not its ink) under the game's font paths (the
 // window frames and cursors are left missing: those sets draw as
 // nothing) and the window's assets loaded.
@@ -49,12 +50,21 @@ inline void fuzz_draw_page(PlayScreen& ps) {
     ps.fast_forward = fast;
 }
 
-// Between inputs: the options, the marks and the screen as at the start.
+// Between inputs: the options, the marks and the screen as at the start. The screen is
+// drawn where two dirty rectangles lie, as in a frame that redraws part of it: a strip on
+// the left, where every row of the window and of full-screen text starts, and a narrow one
+// down the middle, through every centred line. Every text is still laid out glyph by glyph
+// and drawn once per rectangle, the glyphs that meet a rectangle are blended (those on its
+// edge clipped), and the window's fill is drawn there; the rest of the screen, most of the
+// glyphs of a long page, is left undrawn, as the game leaves what a frame did not change.
 inline void fuzz_window_reset() {
     option_settings = OPTION_CREATION_VALUES;
     std::memset(tips_opened, 0, sizeof(tips_opened));
     std::memset(tips_met, 0, sizeof(tips_met));
     reset_input_state();
     reset_dirty_rects();
-    set_full_redraw(1);
+    DirtyRectList& drawn = *current_rect_list();
+    drawn.count = 2;
+    drawn.rects[0] = Rect{0, 0, 130, 600};
+    drawn.rects[1] = Rect{393, 0, 414, 600};
 }

@@ -17,9 +17,10 @@ import sys
 import time
 
 # Longest input per target, where a smaller one reaches the same code far faster (libFuzzer
-# otherwise grows inputs to 4096 bytes, or to the largest seed). The movie seeds hold 12 KiB.
+# otherwise grows inputs to 4096 bytes, or to the largest seed). The movie seeds hold 4 KiB
+# at most: a movie is decoded whole (the sound runs 400 ms ahead), so its size is its cost.
 MAX_LEN = {
-    "fuzz_media": 12288,
+    "fuzz_media": 4096,
     "fuzz_replay": 2048,
     "fuzz_script_file": 2048,
     "fuzz_end_text": 2560,  # the shipped credits, the largest seed, are 2190 bytes
@@ -38,7 +39,9 @@ def run_target(binary, corpus_root, crash_root, seconds):
     corpus = os.path.join(corpus_root, name)
     os.makedirs(corpus, exist_ok=True)
     os.makedirs(crash_root, exist_ok=True)
-    cmd = [binary, f"-max_total_time={seconds}", "-print_final_stats=1",
+    # -reload=0: no other process adds to a target's corpus while it runs, so libFuzzer
+    # need not list the folder again every second.
+    cmd = [binary, f"-max_total_time={seconds}", "-print_final_stats=1", "-reload=0",
            f"-artifact_prefix={os.path.join(crash_root, name)}-", corpus]
     if name in MAX_LEN:
         cmd.insert(1, f"-max_len={MAX_LEN[name]}")

@@ -3,7 +3,7 @@
 // the input picks, through evictions. A size file that is well formed but claims a picture
 // smaller than it is, or one the slots cannot hold, ends the game by design ("Cache Index
 // Error !!", "cache too small"); such inputs are passed over here, as are claims that
-// would make the slots larger than 256 KiB.
+// would make the slots larger than 96 KiB.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -52,9 +52,9 @@ int32_t le32(const uint8_t* p) {
 }
 
 // Whether the cache would end the game over these bytes (see the top of the file), or
-// would take more than 256 KiB of slots (the pictures need a tenth of that): claims that
-// large are read the same way, and clearing that much memory for every input would be
-// most of the run.
+// would take more than 96 KiB of slots (the pictures need about a quarter of that): claims
+// that large are read the same way, and a block over 128 KiB is mapped, cleared and
+// unmapped afresh for every input under the address sanitizer, which was most of the run.
 bool passed_over(const uint8_t* data, size_t size, const std::vector<int32_t>& real) {
     // A file too short or with a size out of range is not read: the cache
     // rebuilds it from the pictures.
@@ -69,7 +69,7 @@ bool passed_over(const uint8_t* data, size_t size, const std::vector<int32_t>& r
         }
     }
     const int slot = choose_slot_size(claimed.data(), PICTURES);
-    if (int64_t(slot) * SLOTS > (256 << 10)) return true;
+    if (int64_t(slot) * SLOTS > (96 << 10)) return true;
     for (int i = 0; i < PICTURES; ++i) {
         const int64_t need = std::max<int64_t>(1, (int64_t(slot) + claimed[i] - 1) / slot);
         if (need > SLOTS || need * slot < real[i]) return true;

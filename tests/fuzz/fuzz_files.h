@@ -17,11 +17,13 @@
 // No log under fuzzing: every refused input would add a line to log.txt.
 inline const bool fuzz_log_off = (set_log_enabled(0), true);
 
-// The process's scratch folder under /tmp (made on the first call; the tag names it, and
-// it is removed when the process exits normally).
+// The process's scratch folder, in memory under /dev/shm where there is one (what a reader
+// writes back, such as a rebuilt .ch1, then costs no disk), else under /tmp (made on the
+// first call; the tag names it, and it is removed when the process exits normally).
 inline const std::string& fuzz_scratch_root(const char* tag) {
     static const std::string root = [tag] {
-        std::string pattern = std::string("/tmp/orv_fuzz_") + tag + "_XXXXXX";
+        const char* parent = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
+        std::string pattern = std::string(parent) + "/orv_fuzz_" + tag + "_XXXXXX";
         const char* made = mkdtemp(pattern.data());
         return std::string(made ? made : "/tmp");
     }();

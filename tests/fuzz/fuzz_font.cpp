@@ -21,20 +21,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Font* big5 = [] {
         write_fuzz_glyphs("f", 0x100);
         write_fuzz_font("b", 16, 0xA4A0);
-        for (const char* file : {"f.idx1", "f.pic1", "b.idx1", "b.pic1", "b.fts"})
+        // The glyph cache's size file of "f", built once here rather than read from the
+        // disk for every input.
+        uint8_t fts[FONT_DESCRIPTION_BYTES];
+        encode_font_description(16, 0, fts);
+        set_memory_file("f.fts", fts, sizeof fts);
+        {
+            Font f;
+            if (f.Open("f", 16)) f.Close();
+        }
+        for (const char* file : {"f.idx1", "f.pic1", "f.ch1", "b.idx1", "b.pic1", "b.fts"})
             keep_fuzz_file_in_memory(file);
         Font* font = new Font;
         font->Open("b", 64);
         return font;
     }();
+    // The surfaces are made once and cleared for every input.
+    static Surface s16, s32;
+    static const bool made = s16.Create(61, 29, 16) && s32.Create(61, 29, 32);
+    if (!made) return 0;
+    s16.Clear();
+    s32.Clear();
     set_memory_file("f.fts", data, FONT_DESCRIPTION_BYTES);
     std::string text(reinterpret_cast<const char*>(data) + FONT_DESCRIPTION_BYTES,
                      size - FONT_DESCRIPTION_BYTES);  // stops at its first NUL when drawn
 
     Font font;
-    Surface s16, s32;
-    s16.Create(61, 29, 16);
-    s32.Create(61, 29, 32);
     for (Surface* s : {&s16, &s32}) {
         big5->DrawText(s, -3, 2, text.c_str(), 0x00FFFFFF, 180);
         big5->DrawGlyph(s, 5, 5, 0xA441, 0x00FFFFFF, 255);

@@ -41,9 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     plat::Movie* movie =
         plat::movie_open(std::make_unique<MemorySource>(data, size), 32, 24);
     if (!movie) return 0;
-    // Half a second of movie time, in the steps the movie loop takes: past the first
-    // frames of every stream, where the decoders meet what the container gave them.
-    for (int64_t t = 0; t <= 500 && !plat::movie_exhausted(movie, t); t += 40) {
+    // An eighth of a second of movie time, in the steps the movie loop takes (the sound
+    // is decoded 400 ms ahead of it): past the first frames of every stream, where the
+    // decoders meet what the container gave them. The frames after those run the same
+    // code again, at most of the cost of an input.
+    for (int64_t t = 0; t <= 120 && !plat::movie_exhausted(movie, t); t += 40) {
         plat::movie_advance(movie, t);
         const uint8_t* picture = plat::movie_picture(movie);
         if (picture) {

@@ -1,5 +1,6 @@
 // The message window made ready for the fuzz targets that draw messages, once per process:
-// the headless platform, an 800 x 600 screen in memory, fonts of small generated glyphs
+// the headless platform, an 800 x 600 screen in memory (drawn within a strip of it, see
+// fuzz_window_reset), fonts of small generated glyphs
 // (what is drawn is the layout of the text, not its ink) under the game's font paths (the
 // window frames and cursors are left missing: those sets draw as
 // nothing) and the window's assets loaded.
@@ -49,12 +50,20 @@ inline void fuzz_draw_page(PlayScreen& ps) {
     ps.fast_forward = fast;
 }
 
-// Between inputs: the options, the marks and the screen as at the start.
+// Between inputs: the options, the marks and the screen as at the start. The screen is
+// drawn where one dirty rectangle lies, as in a frame that redraws part of it: a strip on
+// the left, where every row of the window and of full-screen text starts. Every text is
+// still laid out glyph by glyph, the glyphs that meet the strip are blended (those on its
+// edge clipped), and the window's fill and name plate are drawn there; the rest of the
+// screen (most glyphs of a page, and short centred lines) is left undrawn, as the game
+// leaves what a frame did not change. Drawing whole pages was most of each input's time.
 inline void fuzz_window_reset() {
     option_settings = OPTION_CREATION_VALUES;
     std::memset(tips_opened, 0, sizeof(tips_opened));
     std::memset(tips_met, 0, sizeof(tips_met));
     reset_input_state();
     reset_dirty_rects();
-    set_full_redraw(1);
+    DirtyRectList& drawn = *current_rect_list();
+    drawn.count = 1;
+    drawn.rects[0] = Rect{0, 0, 100, 600};
 }

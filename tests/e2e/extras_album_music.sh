@@ -6,6 +6,7 @@
 # from the last page; then the music room's list of heard and unheard pieces, a piece
 # played, paused and resumed, the next one, and the slideshow fading in its picture.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib/title_keys.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/lib/copy_game.sh"
 : "${ORV_GAME:?ORV_GAME is not set}"
 : "${ORV_GAMEDATA:?ORV_GAMEDATA is not set}"
@@ -24,17 +25,9 @@ mkdir -p "$tmp/game/save" "$tmp/out"
     viewed:0=1 music:BGM01=1 music:BGM02=1 music:BGM05=1 music:BGM31=1 > /dev/null ||
     fail "gamedata sys set failed"
 
-# Space held at the start skips the start screen; then press start, the main menu's fourth
-# button (extras), its first button (the album).
-to_extras='0 key SPACE down
-300 key SPACE up
-2500 tap RETURN
-3500 tap DOWN
-3900 tap DOWN
-4300 tap DOWN
-4700 tap RETURN'
+# The title's extras menu (TO_EXTRAS), its first button (the album).
 cat > "$tmp/album.txt" <<R
-$to_extras
+$TO_EXTRAS
 5900 tap RETURN
 7200 capture menu.png
 7800 tap RETURN
@@ -80,7 +73,7 @@ R
 # The music room: the extras menu's second button. The view mode goes to the list alone
 # (two presses) for the buttons, then back to the slideshow of the viewed entries.
 cat > "$tmp/music.txt" <<R
-$to_extras
+$TO_EXTRAS
 5900 tap DOWN
 6300 tap RETURN
 7600 move 400 20

@@ -5,6 +5,7 @@
 # level 0) and a third seen but not open (VAMERE篇 day 2, level 2): Return on the third does
 # nothing; the DORMEK point starts play at DO1_01 with the second route's values.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib/title_keys.sh"
 : "${ORV_GAME:?ORV_GAME is not set}"
 : "${ORV_GAMEDATA:?ORV_GAMEDATA is not set}"
 : "${ORV_BUILD:?ORV_BUILD is not set}"
@@ -33,14 +34,8 @@ differ() {  # A B CROP: the two captures differ inside the crop
 # Space skips the start screen; press start, the main menu's fourth button (extras), its
 # third (the clear list).
 fresh_folder clear SF_CLEARLIST_ENA=1 SF_ALBUM_ENA=1 SF_MUSIC_ENA=1
-cat > "$tmp/clear.txt" <<'R'
-0 key SPACE down
-300 key SPACE up
-2500 tap RETURN
-3500 tap DOWN
-3900 tap DOWN
-4300 tap DOWN
-4700 tap RETURN
+cat > "$tmp/clear.txt" <<R
+$TO_EXTRAS
 5900 tap DOWN
 6300 tap DOWN
 6700 tap RETURN

@@ -3,6 +3,7 @@
 # opened): every cell of every page is locked and no piece plays, and both close cleanly
 # back to the title's extras menu.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib/title_keys.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/lib/copy_game.sh"
 : "${ORV_GAME:?ORV_GAME is not set}"
 : "${ORV_GAMEDATA:?ORV_GAMEDATA is not set}"
@@ -26,8 +27,7 @@ done
 cmp -s "$tmp/sys.before" "$tmp/game/save/sys.ini" || fail "a refused sys set changed the file"
 
 {
-    printf '0 key SPACE down\n300 key SPACE up\n'  # Space held at the start skips the start screen
-    printf '2500 tap RETURN\n3500 tap DOWN\n3900 tap DOWN\n4300 tap DOWN\n4700 tap RETURN\n'
+    echo "$TO_EXTRAS"
     # The album: the first page, Return on a locked cell, Page Down on to the movie page.
     printf '5900 tap RETURN\n7200 tap RETURN\n8000 capture grid_a.png\n8100 tap RETURN\n'
     printf '8600 tap NEXT\n9100 tap NEXT\n9600 tap NEXT\n10100 tap NEXT\n10600 tap NEXT\n'

@@ -5,6 +5,7 @@
 # back at the title with its music. The ending's bookkeeping leaves the ending's flag, the
 # carried-over knowledge and the four extras of the title menu in save/sys.ini.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib/title_keys.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/lib/copy_game.sh"
 : "${ORV_GAME:?ORV_GAME is not set}"
 : "${ORV_GAMEDATA:?ORV_GAMEDATA is not set}"
@@ -110,8 +111,8 @@ changed=$(compare -metric AE "$tmp/out/extras_locked_buttons.png" "$tmp/out/extr
 # The clear list after the ending (the extras menu's third button), against the same list
 # on a folder with the extras open but nothing reached: the summary counts the ending, and
 # page 2, scrolled by one row, names ending 11 where the other shows question marks.
-printf '0 key SPACE down\n300 key SPACE up\n2500 tap RETURN\n3500 tap DOWN\n3900 tap DOWN\n4300 tap DOWN\n4700 tap RETURN\n5900 tap DOWN\n6300 tap DOWN\n6700 tap RETURN\n8000 capture %s_summary.png\n8100 tap RIGHT\n8500 tap DOWN\n9000 capture %s_endings.png\n9500 end\n' \
-    clear_after clear_after > "$tmp/replay_clear.txt"
+printf '%s\n5900 tap DOWN\n6300 tap DOWN\n6700 tap RETURN\n8000 capture %s_summary.png\n8100 tap RIGHT\n8500 tap DOWN\n9000 capture %s_endings.png\n9500 end\n' \
+    "$TO_EXTRAS" clear_after clear_after > "$tmp/replay_clear.txt"
 "$ORV_GAME" --headless --game-dir "$tmp/game" --replay "$tmp/replay_clear.txt" \
     --capture-dir "$tmp/out" --max-ms 20000 > /dev/null 2>&1 || fail "the clear list run failed"
 cp -r "$game" "$tmp/nothing"

@@ -7,6 +7,7 @@
 # nothing reached: the album shows the pictures the routes opened, the music room the
 # pieces heard, the clear list the endings, the shortcut menu the shortcuts seen.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib/title_keys.sh"
 : "${ORV_GAME:?ORV_GAME is not set}"
 : "${ORV_GAMEDATA:?ORV_GAMEDATA is not set}"
 : "${ORV_BUILD:?ORV_BUILD is not set}"
@@ -24,23 +25,16 @@ route_play played SF_ED_VAMERE_GOOD
 route_play played SF_ED_DORMEK_EPILOGUE SF_ED_DORMEK_GOOD SF_ED_VAMERE_GOOD
 
 route_folder nothing SF_ALBUM_ENA=1 SF_MUSIC_ENA=1 SF_CLEARLIST_ENA=1 SF_SHORTCUT_ENA=1
-# The title's main menu: press start, then the fourth button (the extras) or the second
-# (whose third entry is the shortcut menu).
-to_extras='0 key SPACE down
-300 key SPACE up
-2500 tap RETURN
-3500 tap DOWN
-3900 tap DOWN
-4300 tap DOWN
-4700 tap RETURN'
+# The title's extras menu (TO_EXTRAS), or the main menu's second button (whose third entry
+# is the shortcut menu).
 extras() {  # FOLDER: the album grid, the music room, the clear list, the shortcut menu
     local f=$1
     printf '%s\n5900 tap RETURN\n7800 tap RETURN\n9000 capture %s_album.png\n9500 end\n' \
-        "$to_extras" "$f" > "$tmp/album.txt"
+        "$TO_EXTRAS" "$f" > "$tmp/album.txt"
     printf '%s\n5900 tap DOWN\n6300 tap RETURN\n7600 move 400 20\n7700 capture %s_music.png\n8200 end\n' \
-        "$to_extras" "$f" > "$tmp/music.txt"
+        "$TO_EXTRAS" "$f" > "$tmp/music.txt"
     printf '%s\n5900 tap DOWN\n6300 tap DOWN\n6700 tap RETURN\n8000 capture %s_clear.png\n8100 tap RIGHT\n8600 capture %s_clear1.png\n9000 end\n' \
-        "$to_extras" "$f" "$f" > "$tmp/clear.txt"
+        "$TO_EXTRAS" "$f" "$f" > "$tmp/clear.txt"
     printf '0 key SPACE down\n300 key SPACE up\n2500 tap RETURN\n3500 tap DOWN\n3900 tap RETURN\n5000 tap DOWN\n5400 tap DOWN\n5800 tap RETURN\n7200 capture %s_shortcut.png\n7700 end\n' \
         "$f" > "$tmp/shortcut.txt"
     local r

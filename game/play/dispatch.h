@@ -24,3 +24,7 @@ void take_script_change(PlayScreen& ps);
 void begin_end_text(PlayScreen& ps);
 // Executes one request of any code; returns the stepping flag.
 int execute_request(PlayScreen& ps, const DisplayRequest& req);
+// What the last scene call left for the message window in ps.window_orders (the lines
+// dropped, the window gone at once or closing), carried out and cleared. Called right after
+// every scene call that may leave an order, before the window or the script is read again.
+void carry_out_window_orders(PlayScreen& ps);

@@ -1,8 +1,7 @@
 // The play screen's records besides the script's and the scene's: the message window and the
 // play modes, and the PlayScreen made of all of them, which lives for one call of `run play
-// screen`. Until the scene's remaining steps (the background change, the pan, the calendar,
-// the surfaces and the state capture) no longer take the whole play screen, it is defined
-// here, where the scene can see it.
+// screen`. It is defined here, where the scene's state capture (state_capture.cpp), which
+// copies every record, can see it.
 //
 // Start values are the member initialisers: a default-constructed PlayScreen is the record
 // as set-up leaves it before the first script line is read.

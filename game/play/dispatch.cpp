@@ -5,10 +5,10 @@
 #include "game/play/choices.h"
 #include "game/play/message_window.h"
 #include "game/play/play_commands.h"
+#include "game/play/state_capture.h"
 #include "game/scene/effects.h"
 #include "game/scene/scene.h"
 #include "game/scene/scene_commands.h"
-#include "game/scene/state_capture.h"
 #include "game/state/system_data.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "game/script/interpreter.h"
-#include "game/scene/screen_records.h"
+#include "game/play/play_records.h"
 
 // Runs the interpreter on the current line and executes its request. Returns the stepping flag:
 // 1 the script goes on, 0 it waits for the player.

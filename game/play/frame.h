@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "game/scene/screen_records.h"
+#include "game/play/play_records.h"
 
 // The draw steps, in drawing order, by the kind numbers the play screen has always given
 // them (a saved game keeps the background step after its kind, 3).

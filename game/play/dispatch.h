@@ -1,7 +1,8 @@
 // The dispatcher of the play loop: runs the interpreter on the current line, hands a line
 // whose row another module owns to that module's executor, and executes the display request.
-// Scene requests go to the scene's executors; the message, the caption, the choice list and
-// the ending bookkeeping are the play screen's own.
+// Scene requests go to the scene's executors, and the window orders they leave are carried
+// out at once; the message, the caption, the choice list and the ending bookkeeping are the
+// play screen's own.
 #pragma once
 
 #include "game/script/interpreter.h"

@@ -1,7 +1,8 @@
 // The scene's record: background and viewport, the three character layers, fades, filter,
 // effect slots, quake, picture movie, calendar, clock and chapter title, and the music, with
 // the surfaces and pictures the scene draws with (made at set-up, freed at tear-down; the
-// record only holds them). Start values are the member initialisers.
+// record only holds them), and the orders a scene call leaves for the message window, which
+// is the play screen's. Start values are the member initialisers.
 //
 // In each record the fields a saved game keeps come first, under "saved:"; the rest is
 // rebuilt at set-up, by the restore or on the next frame.

@@ -85,7 +85,8 @@ void make_snow_pictures(const std::filesystem::path& root) {
 
 struct EffectsBench {
     std::filesystem::path root;
-    PlayScreen ps;
+    SceneState ps;
+    ScriptWait wait; // the script's wait, which the fades and the transition report to
     Surface screen;
 
     EffectsBench() {
@@ -136,7 +137,7 @@ struct EffectsBench {
         if (ps.fade_in) ps.fade_counter = 25;
         screen.SetClip(nullptr);
         if (back_layer) draw_back_particles(ps);
-        draw_effect_step(ps);
+        draw_effect_step(ps, wait, false);
     }
 };
 

@@ -13,6 +13,10 @@ effect.
 
 The script module draws nothing, so it does not include the graphics (newlib/graph.h).
 
+The play screen's records (PlayScreen, MessageWindow, PlayModes) are the play module's: no
+code of the scene or the script names them (comments aside); those modules work on their own
+records (SceneState, ScriptRecords and its parts).
+
 Usage: tools/check_modules.py [SOURCE_DIR] [--list]
 """
 import os
@@ -31,12 +35,22 @@ READERS = {
     "game/play/choices.cpp",
 }
 
+# The play module's records, which the scene and the script never name.
+PLAY_RECORDS = re.compile(r"\b(PlayScreen|MessageWindow|PlayModes)\b")
+RECORDS_KEPT_FROM = {"script", "scene"}
+
 GRAPHICS_INCLUDE = re.compile(r'^\s*#\s*include\s+"newlib/graph\.h"')
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"game/([a-z_]+)/[^"]+"')
 READ_CALL = re.compile(r"\bread_next_line\s*\(")
 # The declaration of the play screen's reader, with the play screen's records.
 READ_DECLARATION = re.compile(r"^\s*void\s+read_next_line\s*\(")
+
+
+def without_comments(text):
+    """The text with its /* */ and // comments blanked, line numbers kept."""
+    text = re.sub(r"/\*.*?\*/", lambda m: "\n" * m.group(0).count("\n"), text, flags=re.S)
+    return re.sub(r"//[^\n]*", "", text)
 
 
 def sources(root, folder):
@@ -56,7 +70,14 @@ def main():
         for path in sources(root, os.path.join("game", module)):
             rel = os.path.relpath(path, root)
             with open(path, encoding="utf-8", errors="replace") as f:
-                lines = f.read().splitlines()
+                text = f.read()
+            lines = text.splitlines()
+            if module in RECORDS_KEPT_FROM:
+                for number, code in enumerate(without_comments(text).splitlines(), 1):
+                    m = PLAY_RECORDS.search(code)
+                    if m:
+                        faults.append(f"{rel}:{number}: game/{module} names the play module's "
+                                      f"record {m.group(1)}")
             for number, line in enumerate(lines, 1):
                 m = INCLUDE.match(line)
                 if m:

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/play/dispatch.h"
 #include "game/scene/scene.h"
 #include "game/script/interpreter.h"
 #include "game/state/content_tables.h"
@@ -268,6 +269,7 @@ void shape_shortcut_scene(PlayScreen& ps) {
         return;
     // The picture's name is in the tint table's third group, so showing it sets tint row 2.
     show_background(ps, VIEWPORT_BACKGROUND);
+    carry_out_window_orders(ps);
     BackgroundView& step = background_view(ps);
     step.view_x = VIEWPORT_X;
     step.view_y = VIEWPORT_Y;

@@ -6,7 +6,7 @@
 // ("DO...").
 #pragma once
 
-#include "game/scene/screen_records.h"
+#include "game/play/play_records.h"
 #include "game/state/carried_values.h"
 
 constexpr int SHORTCUT_START_COUNT = 30;

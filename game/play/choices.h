@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "game/scene/screen_records.h"
+#include "game/play/play_records.h"
 
 // Executor of request code 18 (SELECT flag, n): reads and executes the n SELDT lines, shows
 // the list (a single row is highlighted at once) and, with the automatic quick save at

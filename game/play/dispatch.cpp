@@ -5,10 +5,10 @@
 #include "game/play/choices.h"
 #include "game/play/message_window.h"
 #include "game/play/play_commands.h"
+#include "game/play/state_capture.h"
 #include "game/scene/effects.h"
 #include "game/scene/scene.h"
 #include "game/scene/scene_commands.h"
-#include "game/scene/state_capture.h"
 #include "game/state/system_data.h"
 
 namespace {
@@ -71,6 +71,23 @@ void carry_out_window_clear(PlayScreen& ps) {
 }
 } // namespace
 
+void carry_out_window_orders(PlayScreen& ps) {
+    const uint8_t orders = ps.window_orders;
+    if (!orders) return;
+    ps.window_orders = 0;
+    if (orders & WINDOW_DROP_LINES) clear_message_lines(ps);
+    if (orders & WINDOW_GONE) {
+        ps.window_open = 0;
+        ps.window_closing = 0;
+    }
+    if (orders & WINDOW_CLOSE) {
+        ps.window_closing = 1;
+        ps.open_close_step = 0;
+        ps.open_close_time = ps.window_close_time;
+        ps.window_close_time = 0;
+    }
+}
+
 void read_next_line(PlayScreen& ps) {
     read_next_line(static_cast<ScriptRecords&>(ps));
     carry_out_window_clear(ps);
@@ -103,7 +120,10 @@ int execute_request(PlayScreen& ps, const DisplayRequest& req) {
     case REQ_ENDING_END:
         ending_end(ps);
         return 1;
-    default:
-        return execute_scene_request(ps, req);
+    default: {
+        const int stepping = execute_scene_request(ps, ps, req);
+        carry_out_window_orders(ps);
+        return stepping;
+    }
     }
 }

@@ -1,11 +1,12 @@
 // The dispatcher of the play loop: runs the interpreter on the current line, hands a line
 // whose row another module owns to that module's executor, and executes the display request.
-// Scene requests go to the scene's executors; the message, the caption, the choice list and
-// the ending bookkeeping are the play screen's own.
+// Scene requests go to the scene's executors, and the window orders they leave are carried
+// out at once; the message, the caption, the choice list and the ending bookkeeping are the
+// play screen's own.
 #pragma once
 
 #include "game/script/interpreter.h"
-#include "game/scene/screen_records.h"
+#include "game/play/play_records.h"
 
 // Runs the interpreter on the current line and executes its request. Returns the stepping flag:
 // 1 the script goes on, 0 it waits for the player.
@@ -24,3 +25,7 @@ void take_script_change(PlayScreen& ps);
 void begin_end_text(PlayScreen& ps);
 // Executes one request of any code; returns the stepping flag.
 int execute_request(PlayScreen& ps, const DisplayRequest& req);
+// What the last scene call left for the message window in ps.window_orders (the lines
+// dropped, the window gone at once or closing), carried out and cleared. Called right after
+// every scene call that may leave an order, before the window or the script is read again.
+void carry_out_window_orders(PlayScreen& ps);

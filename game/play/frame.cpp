@@ -3,6 +3,7 @@
 #include "a_lib/a_dsound.h"
 #include "a_lib/a_input.h"
 #include "game/play/choices.h"
+#include "game/play/dispatch.h"
 #include "game/play/message_window.h"
 #include "game/scene/displays.h"
 #include "game/scene/effects.h"
@@ -33,9 +34,9 @@ struct FrameStep {
 };
 
 constexpr FrameStep FRAME_STEPS[] = {
-    {DRAW_BACKGROUND, WHEN_BUSY, draw_background_step},
-    {DRAW_LAYERS, WHEN_BUSY_BESIDE_CALENDAR, draw_layer_step},
-    {DRAW_EFFECTS, WHEN_EFFECTS, draw_effect_step},
+    {DRAW_BACKGROUND, WHEN_BUSY, [](PlayScreen& ps) { draw_background_step(ps); }},
+    {DRAW_LAYERS, WHEN_BUSY_BESIDE_CALENDAR, [](PlayScreen& ps) { draw_layer_step(ps); }},
+    {DRAW_EFFECTS, WHEN_EFFECTS, [](PlayScreen& ps) { draw_effect_step(ps, ps, ps.fast_forward); }},
     {DRAW_MESSAGE, WHEN_WINDOW, draw_message_step},
     {DRAW_CHOICE, WHEN_ALWAYS, draw_choice_step},
 };
@@ -258,6 +259,7 @@ int frame_draw(PlayScreen& ps) {
     for (const FrameStep& step : FRAME_STEPS) {
         if (!step_wanted(ps, step.when, busy)) continue;
         step.draw(ps);
+        carry_out_window_orders(ps);
         act_on_finished(ps);
         // Script lines ran in the middle of a still frame: what the later steps draw may
         // now cover any part of the screen, so they draw everywhere, and the next frame
@@ -269,7 +271,7 @@ int frame_draw(PlayScreen& ps) {
             still = false;
         }
     }
-    if (!frame_taken(ps)) draw_clock_and_title(ps);
+    draw_clock_and_title(ps, frame_taken(ps));
     // The cursor turns between frames: its box is redrawn next time.
     if (still && box->cursors_drawn > 0)
         mark_rect(box->cursor_box.left, box->cursor_box.top, box->cursor_box.right,

@@ -4,12 +4,14 @@
 // The steps draw and run their animations; none of them moves the script. A step that sees
 // something run out which the script was held by (a fade, a transition, a quake, the reveal
 // of a message, the window closing) reports it in ps.finished, and the frame reads the next
-// script line for it before the next step draws.
+// script line for it before the next step draws. A scene step that changes the message
+// window (the calendar's end on the black background drops the lines) leaves a window
+// order, which the frame carries out first.
 #pragma once
 
 #include <cstdint>
 
-#include "game/scene/screen_records.h"
+#include "game/play/play_records.h"
 
 // The draw steps, in drawing order, by the kind numbers the play screen has always given
 // them (a saved game keeps the background step after its kind, 3).

@@ -5,7 +5,7 @@
 
 #include <deque>
 
-#include "game/scene/screen_records.h"
+#include "game/play/play_records.h"
 
 constexpr int LOG_PAGE_ROWS = 11;
 

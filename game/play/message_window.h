@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "game/scene/screen_records.h"
+#include "game/play/play_records.h"
 #include "game/script/message_text.h"
 
 // The window's pictures and fonts (frames, fill, special glyphs, cursor parts, row marker,

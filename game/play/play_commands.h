@@ -6,7 +6,7 @@
 
 #include "game/script/command_table.h"
 #include "game/script/interpreter.h"
-#include "game/scene/screen_records.h"
+#include "game/play/play_records.h"
 
 // Auto and skip mode stop (the auto icon fades out).
 void stop_auto_and_skip(PlayScreen& ps);

@@ -15,12 +15,12 @@
 #include "game/play/frame.h"
 #include "game/play/log_viewer.h"
 #include "game/play/message_window.h"
+#include "game/play/state_capture.h"
 #include "game/play/system_menu.h"
 #include "game/menus/quick_save.h"
 #include "game/menus/tips.h"
 #include "game/scene/effects.h"
 #include "game/scene/scene.h"
-#include "game/scene/state_capture.h"
 #include "game/script/interpreter.h"
 #include "game/script/script_reader.h"
 #include "game/script/script_services.h"
@@ -291,11 +291,19 @@ void read_to_saved_line(PlayScreen& ps) {
     }
 }
 
+// The play screen's own pictures and the choice bar, made after the scene's surfaces.
 void load_play_pictures(PlayScreen& ps) {
     load_picture_set(&ps.white_picture, "interface\\bg\\bg_white", -1, 0);
     load_picture_set(&ps.sel_bar_picture, "interface\\mes\\sel_bar", -1, 0);
     load_picture_set(&ps.auto_icon_picture, "interface\\game\\auto_icon", -1, 0);
     make_choice_bar(ps);
+}
+
+void free_play_pictures(PlayScreen& ps) {
+    ps.choice_bar_surface.Destroy();
+    for (PictureSet* set : {&ps.sel_bar_picture, &ps.auto_icon_picture}) {
+        if (set->pictures) free_picture_set(set);
+    }
 }
 
 void apply_start_mode(PlayScreen& ps) {
@@ -393,6 +401,7 @@ int set_up_play_screen(PlayScreen& ps, const char* script_path) {
 
 void tear_down_play_screen(PlayScreen& ps) {
     free_scene_surfaces(ps);
+    free_play_pictures(ps);
     ps.script_reader.Close();
     stop_music();
     g_sound_manager.release_channels();

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "a_lib/a_graph.h"
-#include "game/scene/screen_records.h"
+#include "game/play/play_records.h"
 
 // Builds the play screen, runs its loop and tears it down. A new game starts at
 // "MACRO\\big5\\PR_01.CPP" (or the shortcut start); otherwise the saved game of the load

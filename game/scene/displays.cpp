@@ -38,9 +38,8 @@ void start_wait(ScriptWait& wait, uint32_t ms) {
 
 // A calendar page as the background: the message window goes at once, the page fills the
 // scene through the full viewport, and the characters and message lines are gone.
-void show_page(PlayScreen& ps, const char* calendar, int page) {
-    ps.window_open = 0;
-    ps.window_closing = 0;
+void show_page(SceneState& ps, const char* calendar, int page) {
+    ps.window_orders |= WINDOW_GONE;
     char path[SCRIPT_PATH_SIZE];
     if (ps.background_picture.pictures) free_picture_set(&ps.background_picture);
     if (calendar_page_path(calendar, page, path, sizeof(path)))
@@ -65,7 +64,7 @@ void show_page(PlayScreen& ps, const char* calendar, int page) {
     }
     ps.scene_dirty = 0; // composed just now
 
-    clear_message_lines(ps);
+    ps.window_orders |= WINDOW_DROP_LINES;
     for (SceneLayer& layer : ps.layers)
         layer.visible = 0;
 }
@@ -130,26 +129,26 @@ int calendar_page_path(const char* calendar, int page, char* out, int size) {
     return n > 0 && n < size;
 }
 
-int show_calendar(PlayScreen& ps, const char* calendar, const char* day) {
+int show_calendar(SceneState& ps, ScriptWait& wait, const char* calendar, const char* day) {
     if (!ps.calendar_stage1) {
         ps.calendar_running = 1;
         ps.calendar_hold = 1;
         show_page(ps, calendar, 0);
         ps.calendar_stage1 = 1;
-        start_wait(ps, CALENDAR_BLANK_MS);
+        start_wait(wait, CALENDAR_BLANK_MS);
         return 0;
     }
     if (!ps.calendar_stage2) {
         const int d = std::atoi(day ? day : "");
         show_page(ps, calendar, ((d % 10) + 10) % 10);
         ps.calendar_stage2 = 1;
-        start_wait(ps, CALENDAR_DAY_MS);
+        start_wait(wait, CALENDAR_DAY_MS);
         return 0;
     }
     show_page(ps, calendar, 0);
     ps.calendar_stage1 = 0;
     ps.calendar_stage2 = 0;
-    start_wait(ps, CALENDAR_BLANK_MS);
+    start_wait(wait, CALENDAR_BLANK_MS);
     // The fade's end (in the effect step) ends the calendar on a black background.
     ps.fade_out = 1;
     ps.fade_in = 0;
@@ -227,8 +226,8 @@ int draw_title(SceneState& ps) {
     return opacity;
 }
 
-void draw_clock_and_title(PlayScreen& ps) {
-    if (ps.menu_requested || ps.autosave_pending) return;
+void draw_clock_and_title(SceneState& ps, bool frame_taken) {
+    if (frame_taken) return;
     draw_clock(ps);
     draw_title(ps);
 }

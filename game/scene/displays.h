@@ -8,12 +8,15 @@
 
 #include <cstdint>
 
-#include "game/scene/screen_records.h"
+#include "game/scene/scene_state.h"
+#include "game/script/script_state.h"
 
 // Executor of request code 7 (CALEN_DSP): the same line runs three times, after timed
-// waits of 250, 1000 and 250 ms, showing the blank page, the day's page and the blank page,
-// then fades to black; returns the stepping flag.
-int show_calendar(PlayScreen& ps, const char* calendar, const char* day);
+// waits of 250, 1000 and 250 ms (started in wait), showing the blank page, the day's page
+// and the blank page, then fades to black; returns the stepping flag. Each page takes the
+// message window away at once with its lines (WINDOW_GONE and WINDOW_DROP_LINES in
+// ps.window_orders).
+int show_calendar(SceneState& ps, ScriptWait& wait, const char* calendar, const char* day);
 // The calendar page of a stage: "interface\\cal\\cal_a0%d" for "CAL_VAMERE", else
 // "interface\\cal\\cal_b0%d", with page 0 the blank one. 0 when it does not fit.
 int calendar_page_path(const char* calendar, int page, char* out, int size);
@@ -23,9 +26,9 @@ int show_clock(SceneState& ps, int hour, int minute);
 // Executor of code 25: title on, counter 0; returns 1.
 int show_title(SceneState& ps);
 
-// The clock and chapter-title overlays, after the draw steps of each frame (not while the
-// menu or an automatic quick save takes the frame).
-void draw_clock_and_title(PlayScreen& ps);
+// The clock and chapter-title overlays, after the draw steps of each frame; nothing is
+// drawn or moved on while the menu or an automatic quick save takes the frame.
+void draw_clock_and_title(SceneState& ps, bool frame_taken);
 // One frame of each display; the opacity it was drawn at (0: not drawn).
 int draw_clock(SceneState& ps);
 int draw_title(SceneState& ps);

@@ -136,10 +136,7 @@ void run_fade_in(SceneState& ps, ScriptWait& wait, int d) {
 
 // Fade out: the cover thickens; at its end it stays (overlay B), and a flash turns back,
 // a waiting script goes on, or the calendar ends on black.
-// The calendar's end changes the background, which empties the message window: this step
-// still takes the whole play screen.
-void run_fade_out(PlayScreen& ps, int d) {
-    ScriptWait& wait = ps;
+void run_fade_out(SceneState& ps, ScriptWait& wait, int d) {
     ps.fade_counter = clamp16(ps.fade_counter + d);
     if (ps.fade_counter >= ps.fade_length) {
         ps.fade_out = 0;
@@ -255,18 +252,18 @@ void advance_sway(SceneState& ps, EffectSlot& slot) {
 // ---------------------------------------------------------------------------------------
 // The effect step
 
-void draw_effect_step(PlayScreen& ps) {
+void draw_effect_step(SceneState& ps, ScriptWait& wait, bool fast_forward) {
     run_effect_slots(ps);
     if (ps.overlay_a) draw_screen_surface(ps.filter_surface, SURFACE_ALPHA);
-    const int d = fade_step_size(ps.fast_forward);
+    const int d = fade_step_size(fast_forward);
     if (ps.fade_in) {
-        run_fade_in(ps, ps, d);
+        run_fade_in(ps, wait, d);
     } else if (ps.fade_out) {
-        run_fade_out(ps, d);
+        run_fade_out(ps, wait, d);
     } else if (ps.overlay_b) {
         draw_screen_surface(ps.fade_surface, SURFACE_COPY);
     }
-    background_transition_step(ps, ps, ps.fast_forward);
+    background_transition_step(ps, wait, fast_forward);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -16,7 +16,8 @@
 
 #include <cstdint>
 
-#include "game/scene/screen_records.h"
+#include "game/scene/scene_state.h"
+#include "game/script/script_state.h"
 
 // ---------------------------------------------------------------------------------------
 // Sine table: 2048 steps a full turn, 16.16 fixed point (65536 at a quarter turn).
@@ -28,8 +29,11 @@ int32_t sine_2048(int index); // index taken modulo 2048
 // The effect step of the frame
 
 // Effect slots, the filter (overlay A), the fade with its ends, the opaque fade cover
-// (overlay B), then the background transition. Draws on the screen surface.
-void draw_effect_step(PlayScreen& ps);
+// (overlay B), then the background transition; a fade or transition the script waits for
+// reports its end in wait.finished, and the end of the calendar's last fade changes to the
+// black background (which leaves WINDOW_DROP_LINES in ps.window_orders). Draws on the
+// screen surface.
+void draw_effect_step(SceneState& ps, ScriptWait& wait, bool fast_forward);
 
 // Steps a fade advances in one frame: 2, or 2 + 2 x (auto speed + 1) while fast forwarding.
 int fade_step_size(bool fast_forward);

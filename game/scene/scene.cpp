@@ -127,8 +127,9 @@ void rebuild_scene_surface(SceneState& ps) {
     ps.scene_dirty = 0;
 }
 
-// The part common to every background command. 1 when the picture path could be made.
-void change_background(PlayScreen& ps, const char* name) {
+// The part common to every background command; the message lines go with the old
+// background (the play code drops them on the order left here).
+void change_background(SceneState& ps, const char* name) {
     picture_seen(name ? name : "", 1, 1);
     char lower[64];
     lower_copy(lower, sizeof(lower), name);
@@ -139,7 +140,7 @@ void change_background(PlayScreen& ps, const char* name) {
               path);
     if (ps.background_picture.pictures) free_picture_set(&ps.background_picture);
     if (path[0]) load_picture_set(&ps.background_picture, path, -1, 0);
-    clear_message_lines(ps);
+    ps.window_orders |= WINDOW_DROP_LINES;
     for (SceneLayer& layer : ps.layers) {
         layer.visible = 0;
         layer.scaled = 0;
@@ -387,7 +388,7 @@ int tint_of(const char* lower_name, uint32_t* colour) {
 // ---------------------------------------------------------------------------------------
 // Executors of the scene's requests
 
-int execute_scene_request(PlayScreen& ps, const DisplayRequest& req) {
+int execute_scene_request(SceneState& ps, ScriptWait& wait, const DisplayRequest& req) {
     switch (req.code) {
     case REQ_SCR_DSP:
         show_background(ps, req.text(1));
@@ -412,7 +413,7 @@ int execute_scene_request(PlayScreen& ps, const DisplayRequest& req) {
         start_pan(ps, req.text(0), req.text(1), req.code == REQ_BG_PAN_R);
         return 1;
     case REQ_CALENDAR:
-        return show_calendar(ps, req.text(0), req.text(1));
+        return show_calendar(ps, wait, req.text(0), req.text(1));
     case REQ_CHR_ONE:
         character_from(ps, req, 0, 1, 2);
         return 1;
@@ -446,14 +447,13 @@ int execute_scene_request(PlayScreen& ps, const DisplayRequest& req) {
 // ---------------------------------------------------------------------------------------
 // Surfaces
 
-int create_scene_surfaces(PlayScreen& ps) {
+int create_scene_surfaces(SceneState& ps) {
     int ok = 1;
     ok &= ps.scene_surface.Create(800, 600, 32);
     ok &= ps.viewport_surface.Create(800, 600, 32);
     ok &= ps.fade_surface.Create(800, 600, 32);
     ok &= ps.filter_surface.Create(800, 600, 32);
     ok &= ps.effect_surface.Create(800, 600, 32);
-    ok &= ps.choice_bar_surface.Create(260, 40, 32);
     ps.scene_surface.FillRect(0, 0, 800, 600, 0xFF000000);
     ps.viewport_surface.FillRect(0, 0, 800, 600, 0xFF000000);
     ps.fade_surface.FillRect(0, 0, 800, 600, ps.fade_colour);
@@ -466,12 +466,11 @@ int create_scene_surfaces(PlayScreen& ps) {
     return ok;
 }
 
-void free_scene_surfaces(PlayScreen& ps) {
+void free_scene_surfaces(SceneState& ps) {
     for (Surface* s : {&ps.scene_surface, &ps.viewport_surface, &ps.fade_surface,
-                       &ps.filter_surface, &ps.effect_surface, &ps.choice_bar_surface})
+                       &ps.filter_surface, &ps.effect_surface})
         s->Destroy();
-    for (PictureSet* set : {&ps.background_picture, &ps.movie_picture, &ps.white_picture,
-                            &ps.sel_bar_picture, &ps.auto_icon_picture}) {
+    for (PictureSet* set : {&ps.background_picture, &ps.movie_picture, &ps.white_picture}) {
         if (set->pictures) free_picture_set(set);
     }
     for (SceneLayer& layer : ps.layers) {
@@ -498,13 +497,13 @@ void rebuild_viewport_surface(SceneState& ps) {
     ps.viewport_surface.StretchBlit(0, 0, 800, 600, &ps.scene_surface, sx, sy, sw, sh);
 }
 
-void show_background(PlayScreen& ps, const char* name) {
+void show_background(SceneState& ps, const char* name) {
     change_background(ps, name);
     set_viewport(background_view(ps), 0, 0, 800, 600);
     rebuild_scene_surface(ps);
 }
 
-void show_background_ex(PlayScreen& ps, const char* name, int x, int y, int w, int h) {
+void show_background_ex(SceneState& ps, const char* name, int x, int y, int w, int h) {
     change_background(ps, name);
     set_viewport(background_view(ps), scale54(x), scale54(y), scale54(w), scale_height(h));
     rebuild_scene_surface(ps);
@@ -531,7 +530,7 @@ void restore_background(SceneState& ps, const char* path) {
     rebuild_scene_surface(ps);
 }
 
-void start_pan(PlayScreen& ps, const char* name, const char* length, int to_right) {
+void start_pan(SceneState& ps, const char* name, const char* length, int to_right) {
     // The viewport surface keeps the old scene while the window closes and the fade runs.
     if (ps.viewport_surface.pixels && ps.scene_surface.pixels) {
         ps.viewport_surface.SetClip(nullptr);
@@ -557,9 +556,8 @@ void start_pan(PlayScreen& ps, const char* name, const char* length, int to_righ
     set_flag("LR_M14", 0);
     ps.pan_pending = 1;
     ps.viewport_move_set = 0;
-    ps.window_closing = 1;
-    ps.open_close_step = 0;
-    ps.open_close_time = tick_clock();
+    ps.window_orders |= WINDOW_CLOSE;
+    ps.window_close_time = tick_clock();
     if (length && length[0]) {
         ps.fade_length = static_cast<int16_t>(script_steps(n));
         ps.fade_counter = 0;
@@ -692,7 +690,7 @@ void background_transition_step(SceneState& ps, ScriptWait& wait, bool fast_forw
 // ---------------------------------------------------------------------------------------
 // Draw steps
 
-void draw_background_step(PlayScreen& ps) {
+void draw_background_step(SceneState& ps) {
     const BackgroundView& s = background_view(ps);
     const int cur = s.current_step, total = s.total_steps;
     const bool bg_quake = ps.quake.wait && ps.quake.shake_background;
@@ -743,7 +741,7 @@ void draw_background_step(PlayScreen& ps) {
     draw_surface_at(ps.scene_surface, bx, by);
 }
 
-void draw_layer_step(PlayScreen& ps) {
+void draw_layer_step(SceneState& ps) {
     draw_back_particles(ps);
     const uint32_t now = tick_clock();
     for (int i = 0; i < LAYER_COUNT; ++i) {

@@ -5,17 +5,19 @@
 
 #include <cstdint>
 
+#include "game/scene/scene_state.h"
 #include "game/script/interpreter.h"
-#include "game/scene/screen_records.h"
+#include "game/script/script_state.h"
 
 // A 640-pixel-wide position or size on the 800-pixel screen (x 5 / 4, clamped to 32 bits).
 int32_t scale54(int n);
 
 // Executes a request of the scene (backgrounds, characters, calendar, clock, chapter title);
-// returns the stepping flag: 1 the script goes on, 0 it waits. Any other code changes nothing and
-// returns 1 (the play module's dispatcher takes the message, caption, choice and ending
-// requests itself).
-int execute_scene_request(PlayScreen& ps, const DisplayRequest& req);
+// returns the stepping flag: 1 the script goes on, 0 it waits (the calendar's pages start
+// their timed waits in wait). Any other code changes nothing and returns 1 (the play
+// module's dispatcher takes the message, caption, choice and ending requests itself, and
+// carries out the window orders a request leaves in ps.window_orders).
+int execute_scene_request(SceneState& ps, ScriptWait& wait, const DisplayRequest& req);
 
 // Character position names ("CHR_LEFT_O" 128, "CHR_LEFT" 176, "CHR_CENTER" 320, "CHR_RIGHT"
 // 464, "CHR_RIGHT_O" 512); any other text is a decimal number.
@@ -27,19 +29,22 @@ constexpr int POSITION_KEEP = 2000; // keeps the slot where it is when it is sho
 // The tint of a background name: 1 with the colour when the tint table lists it.
 int tint_of(const char* lower_name, uint32_t* colour);
 
-// Set-up and tear-down of the scene's surfaces (scene, viewport, fade, filter, effect
-// surfaces, the choice bar) and of every picture the scene loaded.
-int create_scene_surfaces(PlayScreen& ps);
-void free_scene_surfaces(PlayScreen& ps);
+// Set-up and tear-down of the scene's surfaces (scene, viewport, fade, filter and effect
+// surfaces) and of every picture the scene holds.
+int create_scene_surfaces(SceneState& ps);
+void free_scene_surfaces(SceneState& ps);
 
-// Background commands.
-void show_background(PlayScreen& ps, const char* name);
-void show_background_ex(PlayScreen& ps, const char* name, int x, int y, int w, int h);
+// Background commands. The message lines go with the old background: the change leaves
+// WINDOW_DROP_LINES in ps.window_orders.
+void show_background(SceneState& ps, const char* name);
+void show_background_ex(SceneState& ps, const char* name, int x, int y, int w, int h);
 // A saved game's background: the picture at the saved path (as a background command built
 // it) becomes the background, the scene surface is rebuilt and the tint looked up by the
 // picture's name. An empty or unloadable path leaves a black scene.
 void restore_background(SceneState& ps, const char* path);
-void start_pan(PlayScreen& ps, const char* name, const char* length, int to_right);
+// A panned background change: the lines go and the message window closes first
+// (WINDOW_DROP_LINES and WINDOW_CLOSE in ps.window_orders).
+void start_pan(SceneState& ps, const char* name, const char* length, int to_right);
 // The panned change once the window has closed (first phase: the fade-out).
 void start_pan_change(SceneState& ps);
 
@@ -55,8 +60,8 @@ void rebuild_viewport_surface(SceneState& ps);
 void background_transition_step(SceneState& ps, ScriptWait& wait, bool fast_forward);
 
 // The background and layer steps of the frame.
-void draw_background_step(PlayScreen& ps);
-void draw_layer_step(PlayScreen& ps);
+void draw_background_step(SceneState& ps);
+void draw_layer_step(SceneState& ps);
 
 // The scene without the message window, as a still for the system menu and quick saves:
 // background through its viewport, visible slots at their positions (frame 0 of unscaled

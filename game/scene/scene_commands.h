@@ -5,7 +5,7 @@
 
 #include "game/script/command_table.h"
 #include "game/script/interpreter.h"
-#include "game/scene/screen_records.h"
+#include "game/scene/scene_state.h"
 
 // Carries out a scene row (row.owner RUN_BY_SCENE) of the parsed line; a row that shows
 // something fills in req.

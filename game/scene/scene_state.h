@@ -1,7 +1,8 @@
 // The scene's record: background and viewport, the three character layers, fades, filter,
 // effect slots, quake, picture movie, calendar, clock and chapter title, and the music, with
 // the surfaces and pictures the scene draws with (made at set-up, freed at tear-down; the
-// record only holds them). Start values are the member initialisers.
+// record only holds them), and the orders a scene call leaves for the message window, which
+// is the play screen's. Start values are the member initialisers.
 //
 // In each record the fields a saved game keeps come first, under "saved:"; the rest is
 // rebuilt at set-up, by the restore or on the next frame.
@@ -91,6 +92,15 @@ struct SceneOrders {
     uint8_t snow_sets = 0;           // bit k: layered-snow set k starts
 };
 
+// What a scene call did to the message window, which is the play screen's: the scene only
+// notes it in SceneState::window_orders, and the play code carries it out right after the
+// call (before anything reads the window or the script's next line) and clears it.
+enum WindowOrder : uint8_t {
+    WINDOW_DROP_LINES = 1, // the message lines go (a background change, a calendar page)
+    WINDOW_GONE = 2,       // the window is gone at once, neither open nor closing (a calendar page)
+    WINDOW_CLOSE = 4,      // the window starts closing from fully open at window_close_time (a pan)
+};
+
 
 
 // The scene behind the message window: background and viewport, layers, fades, filter,
@@ -143,6 +153,8 @@ struct SceneState {
     uint8_t title_on = 0;
     int16_t title_counter = 0;
     SceneOrders orders; // what the last line's scene command left for after the line
+    uint8_t window_orders = 0;      // WindowOrder bits left by the last scene call
+    uint32_t window_close_time = 0; // the clock as the pan read it, with WINDOW_CLOSE
 
     // --- surfaces and pictures (made at set-up, freed at tear-down; an empty surface or
     // set is one that has not been made)

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "game/scene/picture_services.h"
-#include "game/scene/screen_records.h"
+#include "game/play/play_records.h"
 #include "game/script/script_services.h"
 
 inline void quiet_script_services() {

@@ -61,7 +61,8 @@ DisplayRequest EffectsRig::exec(const std::string& text) {
 void EffectsRig::frame() {
     set_full_redraw(1);
     screen.SetClip(nullptr);
-    draw_effect_step(ps);
+    draw_effect_step(ps, ps, ps.fast_forward);
+    carry_out_window_orders(ps); // as the frame does after each step
     take_reports();
 }
 

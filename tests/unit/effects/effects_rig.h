@@ -12,11 +12,11 @@
 
 #include "a_lib/a_file.h"
 #include "a_lib/a_pic.h"
+#include "game/play/play_records.h"
 #include "game/scene/displays.h"
 #include "game/scene/effects.h"
 #include "game/scene/scene.h"
 #include "game/script/interpreter.h"
-#include "game/scene/screen_records.h"
 #include "game/script/script_reader.h"
 #include "game/script/script_services.h"
 #include "game/state/flag_store.h"

@@ -15,10 +15,10 @@ constexpr uint32_t BLANK_A = 0xFF102030, DAY_A7 = 0xFF405060, BLACK = 0xFF000000
 
 class Displays : public EffectsRig {
   protected:
-    // Runs a line through the interpreter and the scene's executors.
+    // Runs a line through the interpreter and the dispatcher's executors.
     int dispatch_line(const std::string& text) {
         DisplayRequest req = exec(text);
-        return execute_scene_request(ps, req);
+        return execute_request(ps, req);
     }
     uint32_t scene_pixel() const { return pixel_of(ps.scene_surface, 400, 300); }
 };
@@ -157,11 +157,9 @@ TEST_F(Displays, ClockAndTitleStay60FramesAndFadeIn15) {
 
 TEST_F(Displays, NoClockWhileTheMenuTakesTheFrame) {
     dispatch_line("TIME_DSP 8 15");
-    ps.menu_requested = 1;
-    draw_clock_and_title(ps);
+    draw_clock_and_title(ps, true);
     EXPECT_EQ(ps.clock_counter, 0);
-    ps.menu_requested = 0;
-    draw_clock_and_title(ps);
+    draw_clock_and_title(ps, false);
     EXPECT_EQ(ps.clock_counter, 1);
 }
 

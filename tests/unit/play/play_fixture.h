@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "a_lib/a_graph.h"
-#include "game/scene/screen_records.h"
+#include "game/play/play_records.h"
 
 class PlayTest : public ::testing::Test {
   protected:

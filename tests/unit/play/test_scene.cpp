@@ -184,10 +184,16 @@ TEST_F(SceneTest, TransitionStepsAndFastForward) {
 TEST_F(SceneTest, PanWaitsForTheWindowThenRunsTwoPhases) {
     line("BG_DSP,BG_PLAIN");
     ps.window_open = 1;
+    ps.open_close_step = 3;
+    ps.message_lines.emplace_back();
     line("BG_DSP_PAN_L,BG_WIDE,12");
     BackgroundView& s = background_view(ps);
     EXPECT_EQ(ps.pan_pending, 1);
+    // The window closes from fully open, without its lines.
     EXPECT_EQ(ps.window_closing, 1);
+    EXPECT_EQ(ps.open_close_step, 0);
+    EXPECT_TRUE(ps.message_lines.empty());
+    EXPECT_EQ(ps.window_orders, 0);
     EXPECT_EQ(s.view_x, 0);
     EXPECT_EQ(s.target_x, 800); // the picture is 1600 wide
     EXPECT_EQ(s.total_steps, 10);

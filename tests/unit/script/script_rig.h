@@ -13,9 +13,9 @@
 
 #include "a_lib/a_file.h"
 #include "game/play/dispatch.h"
+#include "game/play/play_records.h"
 #include "game/script/interpreter.h"
 #include "game/scene/picture_services.h"
-#include "game/scene/screen_records.h"
 #include "game/script/script_services.h"
 #include "game/state/flag_store.h"
 #include "game/state/system_data.h"

@@ -3,7 +3,7 @@
 // record's embedded records are converted field by field here, in both directions.
 #pragma once
 
-#include "game/scene/screen_records.h"
+#include "game/play/play_records.h"
 #include "game/state/save_record.h"
 
 // Fills the current save record from the play screen (before the system menu opens, before

@@ -1,8 +1,6 @@
-// The play screen's records besides the script's and the scene's: the message window and the
-// play modes, and the PlayScreen made of all of them, which lives for one call of `run play
-// screen`. Until the scene's remaining steps (the background change, the pan, the calendar,
-// the surfaces and the state capture) no longer take the whole play screen, it is defined
-// here, where the scene can see it.
+// The play screen's own records, the message window and the play modes, and the PlayScreen
+// made of them and of the script's (script_state.h) and the scene's (scene_state.h) records,
+// which lives for one call of `run play screen`.
 //
 // Start values are the member initialisers: a default-constructed PlayScreen is the record
 // as set-up leaves it before the first script line is read.
@@ -30,7 +28,7 @@ struct LogEntry {
 
 // ---------------------------------------------------------------------------------------
 // The records of the play screen, one per part of it (the script cursor and the choice in
-// progress are in script_state.h, the scene's in scene_state.h). In each record the fields a
+// progress are the script's, in script_state.h; the scene's record is in scene_state.h). In each record the fields a
 // saved game keeps come first, under "saved:"; the rest is rebuilt at set-up, by the restore
 // or on the next frame.
 
@@ -99,9 +97,9 @@ struct PlayScreen : ScriptRecords, SceneState, MessageWindow, PlayModes {
     ~PlayScreen();
 };
 
-// The script's reader and interpreter run on the play screen (game/play/dispatch.cpp): the
-// script's own, then the message window is emptied when the reader noted that a line read
-// drops it. Declared with the record so that no call on a play screen misses the window.
+// The script's reader and interpreter run on the play screen (dispatch.cpp): the script's
+// own, then the message window is emptied when the reader noted that a line read drops it.
+// Declared with the record so that no call on a play screen misses the window.
 struct DisplayRequest;
 void read_next_line(PlayScreen& ps);
 DisplayRequest execute_line(PlayScreen& ps);

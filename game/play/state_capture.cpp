@@ -1,4 +1,4 @@
-#include "game/scene/state_capture.h"
+#include "game/play/state_capture.h"
 
 #include <cstring>
 

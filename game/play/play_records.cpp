@@ -1,4 +1,4 @@
-#include "game/scene/screen_records.h"
+#include "game/play/play_records.h"
 
 PlayScreen::PlayScreen() {
     for (int i = 0; i < LAYER_COUNT; ++i)

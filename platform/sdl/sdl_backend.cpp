@@ -50,6 +50,7 @@ struct Sdl {
     // The renderer draws in software into the window's own framebuffer (see
     // present_rows_directly).
     bool software = false;
+    uint64_t pumped_at = 0; // SDL_GetTicks64 of the last pump
     uint8_t image[SCREEN_W * SCREEN_H * 4] = {};
 };
 
@@ -447,6 +448,7 @@ uint32_t d_tick_count() {
 
 void d_pump() {
     if (!s) return;
+    s->pumped_at = SDL_GetTicks64();
     SDL_Event ev;
     while (SDL_PollEvent(&ev))
         handle(ev);
@@ -470,8 +472,16 @@ void d_idle_wait(uint32_t ms) {
     d_pump();
 }
 
+// The game asks for keys, the pointer and the focus many times a pass (about a hundred
+// pumps a frame while it waits at a message), and every pump reads the display connection.
+// Asked again within the same millisecond, the events read by the last pump are the
+// answer; nothing is lost, a later pump reads what has come since.
+void pump_for_query() {
+    if (SDL_GetTicks64() != s->pumped_at) d_pump();
+}
+
 int16_t d_async_key_state(int vk) {
-    d_pump();
+    pump_for_query();
     return s->keys.query(vk);
 }
 
@@ -479,7 +489,7 @@ void d_cursor_pos(int* x, int* y) {
     *x = 0;
     *y = 0;
     if (!s->window) return;
-    d_pump();
+    pump_for_query();
     // The global position also counts when the cursor has left the window, so a button
     // released outside the picture is seen there.
     int gx = 0, gy = 0, wx = 0, wy = 0, ww = 0, wh = 0;
@@ -491,7 +501,7 @@ void d_cursor_pos(int* x, int* y) {
 
 int d_window_is_foreground() {
     if (!s->window) return 0;
-    d_pump();
+    pump_for_query();
     return s->foreground || (SDL_GetWindowFlags(s->window) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 

@@ -481,14 +481,15 @@ int create_scene_surfaces(PlayScreen& ps) {
     ok &= ps.scene_surface.Create(800, 600, 32);
     ok &= ps.viewport_surface.Create(800, 600, 32);
     ok &= ps.fade_surface.Create(800, 600, 32);
-    ok &= ps.filter_surface.Create(800, 600, 32);
-    ok &= ps.effect_surface.Create(800, 600, 32);
+    // The filter and the veil are drawn only once a command (or a restored game) has filled
+    // them, and the veil is refilled before it is drawn when its colour differs: made of
+    // zero bytes instead of filled, they take no memory in a scene that never uses them.
+    ok &= ps.filter_surface.CreateZeroed(800, 600, 32);
+    ok &= ps.effect_surface.CreateZeroed(800, 600, 32);
     ok &= ps.choice_bar_surface.Create(260, 40, 32);
     ps.scene_surface.FillRect(0, 0, 800, 600, 0xFF000000);
     ps.viewport_surface.FillRect(0, 0, 800, 600, 0xFF000000);
     ps.fade_surface.FillRect(0, 0, 800, 600, ps.fade_colour);
-    ps.filter_surface.FillRect(0, 0, 800, 600, 0);
-    ps.effect_surface.FillRect(0, 0, 800, 600, 0xFF000000);
     for (SceneLayer& layer : ps.layers) {
         for (Surface& s : layer.surfaces)
             one_pixel(s);

@@ -39,6 +39,7 @@ bench: configure
 	cmake --build build --target benchmarks -j $(JOBS)
 	@for b in build/bin/bench_*; do [ -x "$$b" ] && "$$b"; done
 	@python3 bench/startup_memory.py --game build/bin/game --game-dir build/game
+	@bench/desktop_idle.sh build/bin/game build/game
 
 asan: deps
 	cmake --preset asan

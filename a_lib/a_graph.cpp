@@ -141,6 +141,14 @@ void stretch_steps(int src_len, int dst_len, int32_t* step) {
 }
 
 int Surface::Create(int w, int h, int bits_per_pixel, void* external_pixels) {
+    return Make(w, h, bits_per_pixel, external_pixels, false);
+}
+
+int Surface::CreateZeroed(int w, int h, int bits_per_pixel) {
+    return Make(w, h, bits_per_pixel, nullptr, true);
+}
+
+int Surface::Make(int w, int h, int bits_per_pixel, void* external_pixels, bool zeroed) {
     Destroy();
     if (w <= 0 || h <= 0 || !valid_depth(bits_per_pixel)) return 0;
     const int64_t p = ((int64_t)w * bits_per_pixel / 8 + 3) & ~(int64_t)3;
@@ -149,7 +157,7 @@ int Surface::Create(int w, int h, int bits_per_pixel, void* external_pixels) {
     if (!table) return 0;
     uint8_t* block = (uint8_t*)external_pixels;
     if (!block) {
-        block = (uint8_t*)A_ALLOC((int)(p * h));
+        block = (uint8_t*)(zeroed ? A_ALLOC_ZEROED((int)(p * h)) : A_ALLOC((int)(p * h)));
         if (!block) {
             A_FREE(table);
             return 0;

@@ -110,6 +110,9 @@ class Surface {
     // the back buffer), otherwise pitch x height bytes are allocated. 1, or 0 for a bad
     // size or depth or a failed allocation (the surface is then empty).
     int Create(int w, int h, int bits_per_pixel, void* external_pixels = nullptr);
+    // The same with an owned block of zero bytes (transparent black): a large surface takes
+    // memory only as it is drawn on.
+    int CreateZeroed(int w, int h, int bits_per_pixel);
     void Destroy();
     void Clear();
     void SetClip(const Rect* rect); // null = the whole surface
@@ -135,6 +138,9 @@ class Surface {
     int BytesPerPixel() const { return bits / 8; }
     // Address of pixel (x, y); the caller keeps inside the surface.
     uint8_t* PixelAt(int x, int y) const { return rows[y] + x * (bits / 8); }
+
+  private:
+    int Make(int w, int h, int bits_per_pixel, void* external_pixels, bool zeroed);
 };
 
 // Pitch of a row of w pixels of the given depth: (w x bits / 8 + 3) rounded down to 4.

@@ -271,8 +271,12 @@ int play_movie_file(int x, int y, int width, int height, const char* path, int e
     // The movie draws over the back buffer; what was there comes back afterwards, as the
     // screen under a video window would.
     std::vector<uint8_t> saved;
-    if (uint8_t* back = plat::back_buffer())
-        saved.assign(back, back + static_cast<size_t>(plat::SCREEN_W) * plat::SCREEN_H * 4);
+    uint8_t* back = plat::back_buffer();
+    if (back) saved.assign(back, back + static_cast<size_t>(plat::SCREEN_W) * plat::SCREEN_H * 4);
+    // A movie covering the whole screen is scaled straight into the back buffer.
+    const bool into_back = back && x == 0 && y == 0 && width == plat::SCREEN_W &&
+                           height == plat::SCREEN_H;
+    if (into_back) plat::movie_set_target(movie, back, plat::SCREEN_W * 4);
 
     plat::show_cursor(0);
     end_key_pressed(end_key); // forget keys pressed before the movie
@@ -290,7 +294,7 @@ int play_movie_file(int x, int y, int width, int height, const char* path, int e
         uint32_t now = tick_clock();
         int64_t t = static_cast<int64_t>(now - start - paused_total);
         if (plat::movie_advance(movie, t)) {
-            draw_picture(plat::movie_picture(movie), x, y, width, height);
+            if (!into_back) draw_picture(plat::movie_picture(movie), x, y, width, height);
             present_area(x, y, width, height);
             last_paint = now;
         } else if (now - last_paint > 1000) {

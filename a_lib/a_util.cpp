@@ -67,12 +67,14 @@ void exit_report() {
     report_alloc_balance();
 }
 
-void* raw_alloc(int size) {
+void* raw_alloc(int size, bool zeroed) {
     g_alloc_lock.acquire(".m1.");
     void* result = nullptr;
-    unsigned char* header =
-        size >= 0 ? static_cast<unsigned char*>(std::malloc(size_t(size) + A_BLOCK_HEADER))
-                  : nullptr;
+    unsigned char* header = nullptr;
+    if (size >= 0) {
+        const size_t bytes = size_t(size) + A_BLOCK_HEADER;
+        header = static_cast<unsigned char*>(zeroed ? std::calloc(1, bytes) : std::malloc(bytes));
+    }
     if (header) {
         g_live_count.fetch_add(1);
         g_alloc_count.fetch_add(1);
@@ -115,15 +117,23 @@ int raw_free(void* block) {
     return 0;
 }
 
-}  // namespace
-
-void* a_alloc(int size, const char* file, int line) {
-    void* block = raw_alloc(size);
+void* alloc_or_report(int size, bool zeroed, const char* file, int line) {
+    void* block = raw_alloc(size, zeroed);
     if (!block) {
         std::fprintf(stderr, "alloc fail in %s %d\n", file, line);
         write_log("error!! a_alloc(%d,%s,%d)", size, file, line);
     }
     return block;
+}
+
+}  // namespace
+
+void* a_alloc(int size, const char* file, int line) {
+    return alloc_or_report(size, false, file, line);
+}
+
+void* a_alloc_zeroed(int size, const char* file, int line) {
+    return alloc_or_report(size, true, file, line);
 }
 
 int a_free1(void* block, const char* file, int line) {

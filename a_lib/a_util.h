@@ -13,10 +13,14 @@ constexpr uint32_t A_BLOCK_MAGIC = 0xAAAA;
 constexpr int A_BLOCK_HEADER = 8;
 
 void* a_alloc(int size, const char* file, int line);
+// The same with every byte of the block zero. A large block comes straight from the system
+// then, and its pages take no memory until they are written.
+void* a_alloc_zeroed(int size, const char* file, int line);
 int a_free1(void* block, const char* file, int line);
 int block_size(void* block);
 
 #define A_ALLOC(size) a_alloc((size), __FILE__, __LINE__)
+#define A_ALLOC_ZEROED(size) a_alloc_zeroed((size), __FILE__, __LINE__)
 #define A_FREE(block) a_free1((block), __FILE__, __LINE__)
 
 struct AllocCounters {

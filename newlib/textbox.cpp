@@ -82,10 +82,32 @@ void draw_fill_once(Surface* screen, void* context) {
     screen->SetClip(&saved);
 }
 
+// The fill pictures (from picture 4 of the style-0 edge set on) are screen-sized, about
+// 1.9 MB each inflated, and the boxes draw with one of them at a time: only that one is
+// held. The others keep their record (the header) and are inflated from the file when a
+// box first draws with them; the one held before is then freed.
+constexpr int kFirstFill = 4;
+uint32_t g_fills_failed = 0; // a bit per fill whose picture could not be loaded
+
+void load_fill(int index) {
+    PictureSet& set = g_assets.edges[0];
+    if (!set.pictures || index < kFirstFill || index >= set.count || set.pictures[index].data)
+        return;
+    const uint32_t bit = index - kFirstFill < 32 ? 1u << (index - kFirstFill) : 0;
+    if (g_fills_failed & bit) return;
+    for (int i = kFirstFill; i < set.count; ++i)
+        set.pictures[i].Free();
+    if (!set.pictures[index].Load(kEdgeSets[0], index)) {
+        g_fills_failed |= bit;
+        plat::message_box("load error", "", plat::MB_OK);
+    }
+}
+
 void draw_fill_in_box(int fill, int x, int y, int width, int height, int opacity) {
     const PictureSet& set = g_assets.edges[0];
     const int index = fill + 4;
     if (!set.pictures || index < 0 || index >= set.count) return;
+    load_fill(index);
     FillDraw d{&set.pictures[index], Rect{x, y, x + width, y + height}, opacity};
     draw_clipped(d.box, draw_fill_once, &d);
 }
@@ -149,11 +171,23 @@ TextBoxState* text_box_state() {
     return &g_state;
 }
 
-void load_text_box_assets() {
-    for (int s = 0; s < TEXT_BOX_STYLES; s++) {
+void load_text_box_frames() {
+    for (int s = 0; s < TEXT_BOX_STYLES; s++)
         load_picture_set(&g_assets.corners[s], kCornerSets[s], -1, 0);
-        load_picture_set(&g_assets.edges[s], kEdgeSets[s], -1, 0);
+    // The edges of style 0 now, its fills when a box first draws with them (load_fill).
+    PictureSet& plain = g_assets.edges[0];
+    reserve_picture_set(&plain, kEdgeSets[0]);
+    for (int i = 0; i < plain.count && i < kFirstFill; ++i) {
+        if (!plain.pictures[i].Load(kEdgeSets[0], i))
+            plat::message_box("load error", "", plat::MB_OK);
     }
+    g_fills_failed = 0;
+    for (int s = 1; s < TEXT_BOX_STYLES; s++)
+        load_picture_set(&g_assets.edges[s], kEdgeSets[s], -1, 0);
+}
+
+void load_text_box_assets() {
+    load_text_box_frames();
     load_picture_set(&g_assets.special, "interface\\mes\\special", -1, 0);
     load_picture_set(&g_assets.cursor_red, "interface\\mes\\curr", -1, 0);
     load_picture_set(&g_assets.cursor_green, "interface\\mes\\curg", -1, 0);
@@ -324,7 +358,10 @@ int draw_text_rows(const char* text, int x, int y, int fill, int row, int want_c
                    int with_fill, uint32_t colour, int start_col, int shrink) {
     use_font(FONT_28);
     if (!text) text = "";
-    if (with_fill) draw_set_picture(fill + 4, &g_assets.edges[0], 0, 0);
+    if (with_fill) {
+        load_fill(fill + 4);
+        draw_set_picture(fill + 4, &g_assets.edges[0], 0, 0);
+    }
     const int g = shrink;
     const int spacing = 6 * (7 - g);
     const int per_row = 4 * (13 - g);

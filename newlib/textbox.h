@@ -30,9 +30,12 @@ struct TextBoxAssets {
 };
 
 TextBoxAssets* text_box_assets();
-// Loads every set above (whole) and opens the four game fonts; missing pictures are
-// reported by the picture-set loader.
+// Loads every set above and opens the four game fonts; missing pictures are reported by
+// the picture-set loader. The screen-sized fills of the style-0 edges are inflated one at
+// a time, when a box first draws with one: only the fill in use is held.
 void load_text_box_assets();
+// The part of it that loads the corner and edge sets.
+void load_text_box_frames();
 // Frees the three corner sets, closes the four fonts, frees the three edge sets and the
 // special set.
 void free_text_box_assets();

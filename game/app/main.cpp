@@ -1,4 +1,5 @@
 // The entry point: the command line, then the start-up order of the frame.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -147,6 +148,13 @@ int parse_command_line(int argc, char** argv, AppOptions* out) {
 }
 
 int main(int argc, char** argv) {
+    // Pictures, surfaces and movie frames (a quarter of a megabyte and more each) come
+    // and go with every scene. With the threshold fixed, glibc maps each on its own and
+    // gives it back when it is freed; left to itself it raises the threshold after the
+    // first such free and serves the later ones from the heap, whose holes (a movie's
+    // frames, an earlier scene's pictures) it cannot give back: 3-4 MB more at the peak
+    // of the prologue.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     AppOptions options;
     if (!parse_command_line(argc, argv, &options)) return 2;
     if (!options.platform.game_dir.empty() && chdir(options.platform.game_dir.c_str()) != 0) {

@@ -293,7 +293,9 @@ void read_to_saved_line(PlayScreen& ps) {
 
 // The play screen's own pictures and the choice bar, made after the scene's surfaces.
 void load_play_pictures(PlayScreen& ps) {
-    load_picture_set(&ps.white_picture, "interface\\bg\\bg_white", -1, 0);
+    // The white picture is only looked for (a missing file is reported as before): the play
+    // screen never draws it, and inflated it would hold 1.9 MB.
+    reserve_picture_set(&ps.white_picture, "interface\\bg\\bg_white");
     load_picture_set(&ps.sel_bar_picture, "interface\\mes\\sel_bar", -1, 0);
     load_picture_set(&ps.auto_icon_picture, "interface\\game\\auto_icon", -1, 0);
     make_choice_bar(ps);

@@ -32,6 +32,9 @@ constexpr int SNOW_OPACITY[SNOW_SETS][2] = {{250, 166}, {240, 166}, {180, 140}, 
 
 constexpr int TITLE_SNOW_FRAMES = 90;
 constexpr uint32_t TITLE_SNOW_MS = 100;
+const char TITLE_SNOW_BASE[] = "interface\\effect\\title_snow";
+// Title snow frames that could not be loaded (one "load error" box each, not one a draw).
+uint8_t g_title_failed[TITLE_SNOW_FRAMES] = {};
 
 // The C library's reference generator, kept in the snow state so that a run can be
 // replayed: values 0 ... 32767.
@@ -92,7 +95,11 @@ void load_snow_pictures() {
     load_picture_set(&s.snow, "interface\\effect\\snow", -1, 0);
     load_picture_set(&s.storm_snow, "interface\\effect\\storm_snow", -1, 0);
     load_picture_set(&s.snow_storm, "interface\\effect\\snow_storm", -1, 0);
-    load_picture_set(&s.title_snow, "interface\\effect\\title_snow", -1, 0);
+    // The title snow is 90 frames (2.5 MB inflated in all) shown one at a time, on the title
+    // screen only: each is inflated when it is shown and freed when the next is.
+    reserve_picture_set(&s.title_snow, TITLE_SNOW_BASE);
+    for (uint8_t& failed : g_title_failed)
+        failed = 0;
 }
 
 void free_snow_pictures() {
@@ -264,6 +271,15 @@ void draw_title_snow() {
         s.title_frame = (s.title_frame + 1) % TITLE_SNOW_FRAMES;
         s.title_changed = t;
     }
-    if (s.title_snow.pictures && s.title_frame < s.title_snow.count)
-        draw_set_picture(s.title_frame, &s.title_snow, 0, 0);
+    if (!s.title_snow.pictures || s.title_frame < 0 || s.title_frame >= s.title_snow.count) return;
+    Picture& frame = s.title_snow.pictures[s.title_frame];
+    if (!frame.data && !(s.title_frame < TITLE_SNOW_FRAMES && g_title_failed[s.title_frame])) {
+        for (int i = 0; i < s.title_snow.count; ++i)
+            s.title_snow.pictures[i].Free();
+        if (!frame.Load(TITLE_SNOW_BASE, s.title_frame)) {
+            if (s.title_frame < TITLE_SNOW_FRAMES) g_title_failed[s.title_frame] = 1;
+            plat::message_box("load error", "", plat::MB_OK);
+        }
+    }
+    draw_set_picture(s.title_frame, &s.title_snow, 0, 0);
 }

@@ -191,6 +191,26 @@ bool three_part(const SceneLayer& layer) {
     return std::strcmp(layer.name, THREE_PART_PICTURE) == 0;
 }
 
+// Decodes the five frames of a slot into its surfaces, the non-event frames tinted when a
+// tint is given (event pictures are always decoded untinted).
+void decode_layer_surfaces(SceneLayer& layer, int tinted, uint32_t tint) {
+    if (is_event_picture(layer)) {
+        decode_frame(layer.surfaces[0], picture_of(layer.picture, 0), LAYER_KEY, 0, 0);
+        if (three_part(layer)) {
+            for (int f = 1; f <= 3; ++f)
+                decode_frame(layer.surfaces[f], picture_of(layer.picture, f),
+                             THREE_PART_FILL[f - 1], 0, 0);
+            one_pixel(layer.surfaces[4]);
+        } else {
+            for (int f = 1; f <= 4; ++f)
+                one_pixel(layer.surfaces[f]);
+        }
+    } else {
+        for (int f = 0; f < 5; ++f)
+            decode_frame(layer.surfaces[f], picture_of(layer.picture, f), LAYER_KEY, tinted, tint);
+    }
+}
+
 int natural_height(int h) {
     return h / 601 * 600 + 600;
 }
@@ -221,6 +241,7 @@ void draw_frame_picture(const SceneState& ps, const SceneLayer& layer, int frame
 // Scaled drawing of one surface of a slot (frame f of the picture gives the offsets).
 void draw_scaled_surface(const SceneLayer& layer, int f, int width, int height, int x, int y) {
     if (f < 0 || f > 4) return;
+    need_layer_surfaces(layer);
     const Surface& s = layer.surfaces[f];
     const Picture* p = picture_of(layer.picture, f);
     const Picture* p0 = picture_of(layer.picture, 0);
@@ -260,6 +281,7 @@ void draw_slot_moving(SceneState& ps, SceneLayer& layer) {
     const int dx = clamp32((static_cast<int64_t>(layer.target_x) - layer.x) * cur / total);
     const int dy = clamp32((static_cast<int64_t>(layer.target_y) - layer.y) * cur / total);
     const int f = three_part(layer) ? 1 : layer.frame;
+    if (layer.scaled) need_layer_surfaces(layer);
     if (!layer.scaled) {
         if (three_part(layer)) {
             for (int k = 1; k <= 3; ++k)
@@ -348,6 +370,14 @@ void character_from(SceneState& ps, const DisplayRequest& req, int slot_arg, int
 }
 
 } // namespace
+
+// The surfaces of a slot are a decoded copy of its picture, read only when the slot is
+// drawn scaled (and for its width then); unscaled drawing reads the picture itself. The
+// surfaces are a cache, so a slot reached through a const path may fill them.
+void need_layer_surfaces(const SceneLayer& layer) {
+    if (!layer.surfaces[0].pixels && layer.picture.pictures)
+        decode_layer_surfaces(const_cast<SceneLayer&>(layer), 0, 0);
+}
 
 int32_t scale54(int n) {
     return clamp32(static_cast<int64_t>(n) * 5 / 4);
@@ -452,13 +482,14 @@ int create_scene_surfaces(SceneState& ps) {
     ok &= ps.scene_surface.Create(800, 600, 32);
     ok &= ps.viewport_surface.Create(800, 600, 32);
     ok &= ps.fade_surface.Create(800, 600, 32);
-    ok &= ps.filter_surface.Create(800, 600, 32);
-    ok &= ps.effect_surface.Create(800, 600, 32);
+    // The filter and the veil are drawn only once a command (or a restored game) has filled
+    // them, and the veil is refilled before it is drawn when its colour differs: made of
+    // zero bytes instead of filled, they take no memory in a scene that never uses them.
+    ok &= ps.filter_surface.CreateZeroed(800, 600, 32);
+    ok &= ps.effect_surface.CreateZeroed(800, 600, 32);
     ps.scene_surface.FillRect(0, 0, 800, 600, 0xFF000000);
     ps.viewport_surface.FillRect(0, 0, 800, 600, 0xFF000000);
     ps.fade_surface.FillRect(0, 0, 800, 600, ps.fade_colour);
-    ps.filter_surface.FillRect(0, 0, 800, 600, 0);
-    ps.effect_surface.FillRect(0, 0, 800, 600, 0xFF000000);
     for (SceneLayer& layer : ps.layers) {
         for (Surface& s : layer.surfaces)
             one_pixel(s);
@@ -585,22 +616,13 @@ void show_character(SceneState& ps, int slot, const char* name, const char* posi
     if (picture_path("interface\\char\\", layer.name, path, sizeof(path)))
         load_picture_set(&layer.picture, path, -1, 0);
     const bool event = is_event_picture(layer);
-    if (event) {
-        decode_frame(layer.surfaces[0], picture_of(layer.picture, 0), LAYER_KEY, 0, 0);
-        if (three_part(layer)) {
-            for (int f = 1; f <= 3; ++f)
-                decode_frame(layer.surfaces[f], picture_of(layer.picture, f),
-                             THREE_PART_FILL[f - 1], 0, 0);
-            one_pixel(layer.surfaces[4]);
-        } else {
-            for (int f = 1; f <= 4; ++f)
-                one_pixel(layer.surfaces[f]);
-        }
-    } else {
-        for (int f = 0; f < 5; ++f)
-            decode_frame(layer.surfaces[f], picture_of(layer.picture, f), LAYER_KEY, ps.tint_active,
-                         ps.tint_colour);
-    }
+    // A character shown untinted leaves its surfaces to be decoded when it is first drawn
+    // scaled (most never are; they would hold about as much again as the picture), with
+    // the same pixels as now. Tinted, they are decoded with the tint of this moment.
+    for (Surface& s : layer.surfaces)
+        s.Destroy();
+    if (!layer.picture.pictures || event || ps.tint_active)
+        decode_layer_surfaces(layer, ps.tint_active, ps.tint_colour);
     const int pos = position_value(position);
     if (!was_visible || pos != POSITION_KEEP) {
         const Picture* p0 = picture_of(layer.picture, 0);
@@ -788,6 +810,7 @@ void build_scene_snapshot(SceneState& ps, Surface* out, bool with_cover) {
             }
             continue;
         }
+        need_layer_surfaces(layer);
         const Picture* p0 = picture_of(layer.picture, 0);
         int first = three_part(layer) ? 1 : layer.frame, last = three_part(layer) ? 3 : first;
         for (int f = first; f <= last && f >= 0 && f <= 4; ++f) {

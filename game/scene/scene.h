@@ -50,6 +50,8 @@ void start_pan_change(SceneState& ps);
 
 // Character commands.
 void show_character(SceneState& ps, int slot, const char* name, const char* position);
+// Decodes a slot's surfaces (its frames for scaled drawing) when they wait to be.
+void need_layer_surfaces(const SceneLayer& layer);
 void set_character_target(SceneState& ps, int slot, int x, int y);
 void set_character_size(SceneState& ps, int slot, int width, int value);
 

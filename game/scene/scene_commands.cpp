@@ -290,6 +290,7 @@ SCENE_COMMAND(cmd_chr_sclc_auto) {
         clamp32(units * (static_cast<int64_t>(width) * 3 / 4));
     layer.scaled = 1;
     layer.move_done = 1;
+    need_layer_surfaces(layer);
     layer.x_correction =
         clamp32((800 - static_cast<int64_t>(width)) * layer.surfaces[0].width / 1600);
 }

@@ -67,8 +67,13 @@ int64_t movie_stop_position_ms(const Movie* movie);
 // further. Returns 1 when the picture changed.
 int movie_advance(Movie* movie, int64_t t_ms);
 // The current picture, width x height BGRA (top-down, pitch width x 4); nullptr before
-// the first picture or for a movie without pictures.
+// the first picture, for a movie without pictures, or while a target is set.
 const uint8_t* movie_picture(const Movie* movie);
+// From now on the pictures are scaled straight into pixels (width x height BGRA rows,
+// pitch bytes apart, which the caller keeps alive until it closes the movie) instead of a
+// picture buffer of the movie's own, which is then never made: a caller that shows the
+// pictures in a buffer of its own saves a copy of each.
+void movie_set_target(Movie* movie, uint8_t* pixels, int pitch);
 // 1 when every picture has been shown and all sound has been played up to t.
 int movie_exhausted(const Movie* movie, int64_t t_ms);
 // Pauses or resumes the movie's sound (the caller stops its own clock).

@@ -47,7 +47,9 @@ struct Movie {
     SwsContext* sws = nullptr;
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> picture;
+    std::vector<uint8_t> picture; // made with the first picture, unless there is a target
+    uint8_t* target = nullptr;
+    int target_pitch = 0;
     bool have_picture = false;
     std::deque<QueuedPicture> queue;
     int64_t last_picture_ms = -1;
@@ -165,8 +167,10 @@ int show_picture(Movie* m, const AVFrame* f) {
                                   static_cast<AVPixelFormat>(f->format), m->width, m->height,
                                   AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!m->sws) return 0;
-    uint8_t* planes[1] = {m->picture.data()};
-    int pitches[1] = {m->width * 4};
+    if (!m->target && m->picture.empty())
+        m->picture.assign(static_cast<size_t>(m->width) * m->height * 4, 0);
+    uint8_t* planes[1] = {m->target ? m->target : m->picture.data()};
+    int pitches[1] = {m->target ? m->target_pitch : m->width * 4};
     if (ff.sws_scale(m->sws, f->data, f->linesize, 0, f->height, planes, pitches) <= 0) return 0;
     m->have_picture = true;
     return 1;
@@ -199,7 +203,6 @@ Movie* movie_open(std::unique_ptr<MediaSource> source, int width, int height) {
     if (!m->audio) m->audio_index = -1;
     m->width = width;
     m->height = height;
-    m->picture.assign(static_cast<size_t>(width) * height * 4, 0);
     if (m->video) {
         AVRational fr = m->format->streams[m->video_index]->avg_frame_rate;
         if (fr.num > 0 && fr.den > 0) m->picture_step_ms = ff.av_rescale(1000, fr.den, fr.num);
@@ -250,7 +253,13 @@ int movie_advance(Movie* m, int64_t t) {
 }
 
 const uint8_t* movie_picture(const Movie* m) {
-    return m && m->have_picture ? m->picture.data() : nullptr;
+    return m && m->have_picture && !m->target ? m->picture.data() : nullptr;
+}
+
+void movie_set_target(Movie* m, uint8_t* pixels, int pitch) {
+    if (!m || !pixels || pitch < m->width * 4) return;
+    m->target = pixels;
+    m->target_pitch = pitch;
 }
 
 int movie_exhausted(const Movie* m, int64_t t) {

@@ -47,6 +47,10 @@ struct Sdl {
     uint32_t pad_time = 0;
     std::string window_settings;
     bool scale_linear = true;
+    // The renderer draws in software into the window's own framebuffer (see
+    // present_rows_directly).
+    bool software = false;
+    uint64_t pumped_at = 0; // SDL_GetTicks64 of the last pump
     uint8_t image[SCREEN_W * SCREEN_H * 4] = {};
 };
 
@@ -82,6 +86,26 @@ void upload(const SDL_Rect* area) {
                     s->image + ((r.y + y) * SCREEN_W + r.x) * 4, static_cast<size_t>(r.w) * 4);
     }
     SDL_UnlockTexture(s->texture);
+}
+
+// With the software renderer the window's framebuffer is the surface it draws into. When
+// that is the picture's own size and layout, the changed rows are copied straight into it
+// and only those rows are sent to the display: the same pixels a render of the whole
+// texture gives, without clearing and copying the whole window for a small change (the
+// click-wait cursor). Anything else (a scaled window, another layout) takes the render.
+bool present_rows_directly(const SDL_Rect& area) {
+    if (!s->software || !s->window) return false;
+    SDL_Surface* surface = SDL_GetWindowSurface(s->window);
+    if (!surface || !surface->pixels || surface->w != SCREEN_W || surface->h != SCREEN_H ||
+        !surface->format || surface->format->format != SDL_PIXELFORMAT_RGB888)
+        return false;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        std::memcpy(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch + area.x * 4,
+                    s->image + (y * SCREEN_W + area.x) * 4, static_cast<size_t>(area.w) * 4);
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    return SDL_UpdateWindowSurfaceRects(s->window, &area, 1) == 0;
 }
 
 int vk_of_key(const SDL_Keysym& k) {
@@ -377,6 +401,7 @@ void destroy_window_objects() {
     s->renderer = nullptr;
     s->window = nullptr;
     s->foreground = 0;
+    s->software = false;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -423,6 +448,7 @@ uint32_t d_tick_count() {
 
 void d_pump() {
     if (!s) return;
+    s->pumped_at = SDL_GetTicks64();
     SDL_Event ev;
     while (SDL_PollEvent(&ev))
         handle(ev);
@@ -446,8 +472,16 @@ void d_idle_wait(uint32_t ms) {
     d_pump();
 }
 
+// The game asks for keys, the pointer and the focus many times a pass (about a hundred
+// pumps a frame while it waits at a message), and every pump reads the display connection.
+// Asked again within the same millisecond, the events read by the last pump are the
+// answer; nothing is lost, a later pump reads what has come since.
+void pump_for_query() {
+    if (SDL_GetTicks64() != s->pumped_at) d_pump();
+}
+
 int16_t d_async_key_state(int vk) {
-    d_pump();
+    pump_for_query();
     return s->keys.query(vk);
 }
 
@@ -455,7 +489,7 @@ void d_cursor_pos(int* x, int* y) {
     *x = 0;
     *y = 0;
     if (!s->window) return;
-    d_pump();
+    pump_for_query();
     // The global position also counts when the cursor has left the window, so a button
     // released outside the picture is seen there.
     int gx = 0, gy = 0, wx = 0, wy = 0, ww = 0, wh = 0;
@@ -467,7 +501,7 @@ void d_cursor_pos(int* x, int* y) {
 
 int d_window_is_foreground() {
     if (!s->window) return 0;
-    d_pump();
+    pump_for_query();
     return s->foreground || (SDL_GetWindowFlags(s->window) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 
@@ -522,6 +556,9 @@ int d_window_create(const std::string& caption, int, int, int, int, int style) {
         s->renderer = nullptr;
     }
     if (!s->renderer) s->renderer = SDL_CreateRenderer(s->window, -1, SDL_RENDERER_SOFTWARE);
+    SDL_RendererInfo info;
+    s->software = s->renderer && SDL_GetRendererInfo(s->renderer, &info) == 0 &&
+                  (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     if (s->renderer) {
         s->texture = SDL_CreateTexture(s->renderer, SDL_PIXELFORMAT_RGB888,
                                        SDL_TEXTUREACCESS_STREAMING, SCREEN_W, SCREEN_H);
@@ -610,8 +647,8 @@ void d_present(const PresentRect* rects, int count, int dx, int dy) {
     }
     if (l >= r || t >= b) return;
     const SDL_Rect area{l, t, r - l, b - t};
-    upload(&area);
-    render();
+    upload(&area); // the texture stays what a later full render (an exposure) shows
+    if (!present_rows_directly(area)) render();
 }
 
 int d_message_box(const std::string& text, const std::string& caption, unsigned flags) {

@@ -235,10 +235,20 @@ TEST_F(Snow, LayeredSnowFallsDeeperSlowerAndRespawnsAboveTheScreen) {
 TEST_F(Snow, TitleSnowStartsAt15AndStepsEvery100ms) {
     write_flake_set("interface\\effect\\title_snow", 90, 4, 8);
     load_snow_pictures();
+    // Only the frame shown is held inflated.
+    auto held = [] {
+        std::vector<int> frames;
+        const PictureSet& set = snow_state().title_snow;
+        for (int i = 0; i < set.count; ++i)
+            if (set.pictures[i].data) frames.push_back(i);
+        return frames;
+    };
+    EXPECT_EQ(held(), std::vector<int>{});
     std::vector<int> frames;
     for (int i = 0; i < 5; ++i) {
         draw_title_snow();
         frames.push_back(snow_state().title_frame);
+        EXPECT_EQ(held(), std::vector<int>{snow_state().title_frame});
         rig_clock() += 50;
     }
     EXPECT_EQ(frames, (std::vector<int>{15, 15, 16, 16, 17}));
@@ -246,6 +256,7 @@ TEST_F(Snow, TitleSnowStartsAt15AndStepsEvery100ms) {
     rig_clock() += 100;
     draw_title_snow();
     EXPECT_EQ(snow_state().title_frame, 0);
+    EXPECT_EQ(held(), std::vector<int>{0});
 }
 
 // The heaviest case, written out to look at when ORV_EFFECTS_PNG_DIR is set.

@@ -319,8 +319,50 @@ TEST_F(FontBuildTest, FramedBoxMatchesTheGoldenPicture) {
     EXPECT_EQ(pixel32(frame_only, 4, 120), 0xFF808080u);    // outside the box
     EXPECT_TRUE(points_of(frame_only, 0xFFFFFFFFu).empty());
 
+    // Loaded for the game, the boxes hold only the fill they draw with (each is a
+    // screen-sized picture): none after loading, then the one named, inflated again when
+    // it comes back, and each box the same as with the whole set loaded.
+    auto draw_frame = [&](int fill) {
+        Surface s;
+        EXPECT_EQ(s.Create(800, 240, 32), 1);
+        fill32(&s, 0xFF808080u);
+        set_screen_surface(&s);
+        draw_text_box(0, fill, 8, 20, 785, 200, "", 1, 0, 'l', 1, 0xFFFFFF, 0, 0, 220);
+        set_screen_surface(&screen_);
+        return surface_rgb(s);
+    };
+    std::map<int, std::vector<uint8_t>> whole_set;
+    for (int fill : {0, 2, 3})
+        whole_set[fill] = draw_frame(fill);
     free_picture_set(&assets->corners[0]);
     free_picture_set(&assets->edges[0]);
+    for (const char* style : {"_red", "_blue"}) {
+        for (const char* ext : {".idx1", ".pic1"}) {
+            copy_fixture(std::string("frame_angle") + ext,
+                         host(std::string("interface/mes/frame_angle") + style + ext));
+            copy_fixture(std::string("frame_scale") + ext,
+                         host(std::string("interface/mes/frame_scale") + style + ext));
+        }
+    }
+    load_text_box_frames();
+    ASSERT_EQ(assets->edges[0].count, 8);
+    auto fills_held = [&] {
+        std::vector<int> held;
+        for (int i = 4; i < 8; ++i)
+            if (assets->edges[0].pictures[i].data) held.push_back(i - 4);
+        return held;
+    };
+    EXPECT_EQ(fills_held(), std::vector<int>{});
+    for (int fill : {0, 2, 3, 2, 0}) {
+        SCOPED_TRACE(fill);
+        EXPECT_TRUE(draw_frame(fill) == whole_set[fill]);
+        EXPECT_EQ(fills_held(), std::vector<int>{fill});
+    }
+
+    for (int s = 0; s < TEXT_BOX_STYLES; ++s) {
+        free_picture_set(&assets->corners[s]);
+        free_picture_set(&assets->edges[s]);
+    }
     close_game_fonts();
 }
 

@@ -47,6 +47,27 @@ TEST(Surface, CreateSetsPitchClipAndKeyAndBindsOuterPixels) {
     EXPECT_EQ(s.pixels, nullptr);
 }
 
+TEST(Surface, AZeroedSurfaceHoldsZeroBytesWhateverItsBlockHeldBefore) {
+    // Sizes below and above the size glibc maps on its own; each block is filled and freed
+    // first, so a zeroed surface made again at the size would get it back without zeroing.
+    for (int side : {8, 600}) {
+        SCOPED_TRACE(side);
+        Surface s;
+        ASSERT_TRUE(s.Create(side, side, 32));
+        s.FillRect(0, 0, side, side, 0xFFFFFFFFu);
+        s.Destroy();
+        ASSERT_TRUE(s.CreateZeroed(side, side, 32));
+        EXPECT_EQ(s.owns_pixels, 1);
+        EXPECT_EQ(s.color_key, -1);
+        EXPECT_EQ(s.clip_right, side);
+        const std::vector<uint8_t> zero(static_cast<size_t>(s.pitch) * side, 0);
+        EXPECT_EQ(std::memcmp(s.pixels, zero.data(), zero.size()), 0);
+    }
+    Surface bad;
+    EXPECT_FALSE(bad.CreateZeroed(0, 3, 32));
+    EXPECT_EQ(bad.pixels, nullptr);
+}
+
 TEST(Surface, SetClipIsCutToTheSurface) {
     Surface s;
     s.Create(100, 50, 32);

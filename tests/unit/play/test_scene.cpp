@@ -131,6 +131,18 @@ TEST_F(SceneTest, TintGroupThreeColoursCharacters) {
     EXPECT_NE(on_tint, RED);
 }
 
+TEST_F(SceneTest, AnUntintedCharacterDecodesItsFramesWhenFirstDrawnScaled) {
+    line("BG_DSP,BG_PLAIN");
+    line("CHR_DSP0,CH_RED,CHR_CENTER");
+    SceneLayer& layer = ps.layers[0];
+    EXPECT_EQ(layer.surfaces[0].pixels, nullptr); // unscaled it is drawn from the picture
+    layer.scaled = 1;                             // as a scale command leaves it
+    screen_.FillRect(0, 0, 800, 600, 0xFF000000);
+    draw_layer_step(ps);
+    EXPECT_EQ(pixel_at(screen_, 50, 80), RED);
+    EXPECT_EQ(layer.surfaces[0].width, 100);
+}
+
 TEST_F(SceneTest, LayerOrderPutsTheFirstArgumentInFront) {
     line("BG_DSP,BG_PLAIN");
     line("CHR_DSP0,CH_RED,CHR_CENTER");

@@ -5,18 +5,22 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "a_lib/a_dsound.h"
 #include "a_lib/a_file.h"
 #include "a_lib/a_input.h"
+#include "platform/media/media.h"
 #include "platform/platform.h"
 
 namespace fs = std::filesystem;
@@ -81,6 +85,29 @@ inline std::string file_bytes(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+// A piece of music or a movie read from memory.
+class BytesSource : public plat::MediaSource {
+  public:
+    explicit BytesSource(std::string bytes) : bytes_(std::move(bytes)) {}
+    int Read(uint8_t* buffer, int size) override {
+        size_t n = std::min(bytes_.size() - at_, size_t(size));
+        std::memcpy(buffer, bytes_.data() + at_, n);
+        at_ += n;
+        return int(n);
+    }
+    int Seek(int64_t offset) override {
+        if (offset < 0 || size_t(offset) > bytes_.size()) return 0;
+        at_ = size_t(offset);
+        return 1;
+    }
+    int64_t Tell() override { return int64_t(at_); }
+    int64_t Size() override { return int64_t(bytes_.size()); }
+
+  private:
+    std::string bytes_;
+    size_t at_ = 0;
+};
 
 // A scratch game folder that is the file root for the test, and a headless platform.
 class HeadlessGame : public ::testing::Test {

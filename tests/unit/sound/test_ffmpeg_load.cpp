@@ -12,28 +12,6 @@
 
 namespace {
 
-class BytesSource : public plat::MediaSource {
-  public:
-    explicit BytesSource(std::string bytes) : bytes_(std::move(bytes)) {}
-    int Read(uint8_t* buffer, int size) override {
-        size_t n = std::min(bytes_.size() - at_, size_t(size));
-        std::memcpy(buffer, bytes_.data() + at_, n);
-        at_ += n;
-        return int(n);
-    }
-    int Seek(int64_t offset) override {
-        if (offset < 0 || size_t(offset) > bytes_.size()) return 0;
-        at_ = size_t(offset);
-        return 1;
-    }
-    int64_t Tell() override { return int64_t(at_); }
-    int64_t Size() override { return int64_t(bytes_.size()); }
-
-  private:
-    std::string bytes_;
-    size_t at_ = 0;
-};
-
 // Half a second of a tone: an effect's PCM, and as a WAV file a piece of music or a movie
 // with sound only.
 const int RATE = 22050, FRAMES = RATE / 2;

@@ -181,6 +181,38 @@ TEST_F(MovieTest, PlaysToItsEndAndGivesTheScreenBack) {
     EXPECT_EQ(back[800 * 600 * 4 - 1], 0x33);
 }
 
+TEST_F(MovieTest, PicturesGoStraightIntoATargetBuffer) {
+    const std::string bytes = file_bytes(dir / "mv/TEST.OVL");
+    const int64_t times[] = {0, 520, 1000};
+    std::vector<std::vector<uint8_t>> own;
+    plat::Movie* m = plat::movie_open(std::make_unique<BytesSource>(bytes), 320, 240);
+    ASSERT_NE(m, nullptr);
+    for (int64_t t : times) {
+        plat::movie_advance(m, t);
+        const uint8_t* p = plat::movie_picture(m);
+        ASSERT_NE(p, nullptr);
+        own.emplace_back(p, p + 320 * 240 * 4);
+    }
+    plat::movie_close(m);
+
+    // Rows a pitch apart in a wider buffer; the bytes past each row stay untouched.
+    const int pitch = 400 * 4;
+    std::vector<uint8_t> target(static_cast<size_t>(pitch) * 240, 0x55);
+    m = plat::movie_open(std::make_unique<BytesSource>(bytes), 320, 240);
+    ASSERT_NE(m, nullptr);
+    plat::movie_set_target(m, target.data(), pitch);
+    for (size_t i = 0; i < own.size(); ++i) {
+        SCOPED_TRACE(times[i]);
+        plat::movie_advance(m, times[i]);
+        EXPECT_EQ(plat::movie_picture(m), nullptr);
+        for (int y = 0; y < 240; ++y) {
+            ASSERT_EQ(std::memcmp(&target[y * pitch], &own[i][y * 320 * 4], 320 * 4), 0) << y;
+            ASSERT_EQ(target[y * pitch + 320 * 4], 0x55) << y;
+        }
+    }
+    plat::movie_close(m);
+}
+
 TEST_F(MovieTest, KeysAndClicks) {
     struct Case {
         const char* what;

@@ -188,6 +188,24 @@ Rect window_area() {
 
 constexpr Rect WHOLE_SCREEN{0, 0, 800, 600};
 
+// Only the revealing line moved on since the last frame: its shown text grew by a
+// character and nothing else of the window changed.
+bool only_reveal_moved(const WindowLook& before, const WindowLook& now) {
+    WindowLook a = before, b = now;
+    if (a.v[1] == b.v[1]) return false;
+    a.v[1] = b.v[1] = 0;
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// The revealing line's last row and the one below it, across the window: where the next
+// character of a reveal lands (the text before it stays where it was drawn). The band
+// reaches past the glyphs and their shadow by a few pixels on each side.
+Rect reveal_rows_area(int row_y) {
+    const int top = row_y - 8;
+    const int bottom = row_y + 37 + 40;
+    return Rect{0, top < 0 ? 0 : top, 800, bottom > 600 ? 600 : bottom};
+}
+
 // Chooses what a busy frame redraws. Returns true for a still frame, which marks nothing
 // for the next one but the cursor; otherwise the caller marks the whole screen.
 bool choose_redraw(PlayScreen& ps, bool forced, uint32_t now) {
@@ -204,6 +222,9 @@ bool choose_redraw(PlayScreen& ps, bool forced, uint32_t now) {
         // can only have changed what the window shows.
         if (std::memcmp(g_memo.scene, scene_bytes(ps), sizeof(SceneState)) != 0)
             add_current_rect(WHOLE_SCREEN);
+        else if (g_memo.line_number == ps.line_number && ps.reveal_row_y >= 0 &&
+                 only_reveal_moved(g_memo.window, window))
+            add_current_rect(reveal_rows_area(ps.reveal_row_y));
         else if (g_memo.line_number != ps.line_number ||
                  std::memcmp(&g_memo.window, &window, sizeof window) != 0)
             add_current_rect(window_area());

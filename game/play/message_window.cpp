@@ -272,6 +272,7 @@ void append_log(PlayScreen& ps, const char* name, const char* text) {
 
 void draw_message_step(PlayScreen& ps) {
     const uint32_t now = tick_clock();
+    ps.reveal_row_y = -1;
     if (ps.caption) {
         draw_caption(ps);
         return;
@@ -360,6 +361,7 @@ void draw_message_step(PlayScreen& ps) {
         end_row = next_free - 1;
         first = false;
         if (line.reveal_pending) {
+            if (!ps.full_screen_text) ps.reveal_row_y = box_y + 37 * end_row - 17;
             stopped = &line;
             break;
         }

@@ -58,6 +58,10 @@ struct MessageWindow {
     uint32_t text_colour = 0xFFFFFF;
     int32_t reveal_position = 0;
     uint32_t reveal_step_time = 0;
+    // The screen row the revealing line's shown text ends on, as the last message step drew
+    // it (its glyph top; -1 when no line of the window was revealing): the next character
+    // lands on that row or the one below.
+    int32_t reveal_row_y = -1;
     uint32_t time_last_advance = 0;
     std::deque<LogEntry> message_log; // for the log viewer; not saved
 

@@ -175,6 +175,19 @@ void draw_choice_step(PlayScreen& ps) {
             draw_text(400 - 7 * L, y + 2, text, colour);
         }
     }
-    mark_rect(0, 0, 800, 600);
+    // The next frame draws the box again (the highlight and its marker move).
+    const Rect box = choice_box_area(ps);
+    mark_rect(box.left, box.top, box.right, box.bottom);
     ps.scene_dirty = 0;
+}
+
+Rect choice_box_area(const PlayScreen& ps) {
+    // The box with its frame, the highlight bar and the row markers beside the text, with
+    // a margin for the frame's pieces that reach past the box.
+    constexpr int MARGIN = 24;
+    const int a = ps.choice_width * 14 + 76;
+    const int rows = choice_rows_shown(ps);
+    const int left = 400 - a / 2 - MARGIN, right = 400 - a / 2 + a + MARGIN;
+    const int top = 185 - MARGIN, bottom = 185 + rows * ROW_PITCH + 38 + MARGIN;
+    return Rect{left < 0 ? 0 : left, top, right > 800 ? 800 : right, bottom > 600 ? 600 : bottom};
 }

@@ -19,6 +19,8 @@ int select_choice(PlayScreen& ps, const char* flag, int count);
 // The choice step of the frame, every frame: the box, the rows and the highlight, while a list of
 // more than one row is shown and nothing covers it.
 void draw_choice_step(PlayScreen& ps);
+// Where the choice step draws: the box with its rows, highlight and markers.
+Rect choice_box_area(const PlayScreen& ps);
 
 // The choice bar: 260 x 40, filled with 0xC1F5ED, picture 0 of "interface\\mes\\sel_bar"
 // drawn into it at (0, 1); the picture is loaded for this and freed. 1 when the surface was

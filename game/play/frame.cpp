@@ -98,9 +98,10 @@ void draw_auto_icon(PlayScreen& ps) {
 // ---------------------------------------------------------------------------------------
 // What a frame redraws
 //
-// A frame in which the scene stands still and only the message window lives (a message
-// revealing, its click-wait cursor turning, or nothing at all) redraws only what changed
-// since the frame before: nothing, the cursor's box or the window. Every other busy frame
+// A frame in which the scene stands still and only the message window or a choice list
+// lives (a message revealing, its click-wait cursor turning, the highlighted choice, or
+// nothing at all) redraws only what changed since the frame before: nothing, the cursor's
+// box, the band of the revealing row, the choice box or the window. Every other busy frame
 // redraws the whole screen, as does the frame after anything of the scene record changed;
 // after script lines that changed nothing of it, the window is redrawn. The draw steps run
 // the same in both cases (their animations and timers move as before); only the dirty
@@ -110,7 +111,7 @@ void draw_auto_icon(PlayScreen& ps) {
 bool scene_moves(const PlayScreen& ps) {
     if (ps.fade_in || ps.fade_out || ps.fading || ps.background_transition || ps.quake.wait ||
         ps.clock_on || ps.clock_counter > 0 || ps.title_on || ps.title_counter > 0 ||
-        ps.choice_shown || ps.calendar_running || ps.picture_movie || ps.restoring ||
+        ps.calendar_running || ps.picture_movie || ps.restoring ||
         ps.window_closing || !ps.window_open || ps.caption || ps.keyword_mode ||
         ps.fast_forward || ps.full_screen_text || ps.pan_pending)
         return true;
@@ -170,6 +171,7 @@ enum LastFrame : uint8_t {
 
 struct FrameMemo {
     LastFrame last = LAST_NONE;
+    uint8_t choice_shown = 0;
     int32_t line_number = 0;
     WindowLook window{};
     unsigned char scene[sizeof(SceneState)];
@@ -217,7 +219,10 @@ bool choose_redraw(PlayScreen& ps, bool forced, uint32_t now) {
         return false;
     }
     const WindowLook window = window_look(ps);
-    if (last == LAST_STILL) {
+    if (last == LAST_STILL && g_memo.choice_shown != ps.choice_shown) {
+        // A choice list came or went: it covers part of the scene.
+        add_current_rect(WHOLE_SCREEN);
+    } else if (last == LAST_STILL) {
         // Script lines that left the scene record as it was (message lines, flags, sounds)
         // can only have changed what the window shows.
         if (std::memcmp(g_memo.scene, scene_bytes(ps), sizeof(SceneState)) != 0)
@@ -230,6 +235,7 @@ bool choose_redraw(PlayScreen& ps, bool forced, uint32_t now) {
             add_current_rect(window_area());
     }
     g_memo.last = LAST_STILL;
+    g_memo.choice_shown = ps.choice_shown;
     g_memo.line_number = ps.line_number;
     g_memo.window = window;
     std::memcpy(g_memo.scene, scene_bytes(ps), sizeof(SceneState));

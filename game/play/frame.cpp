@@ -110,7 +110,6 @@ void draw_auto_icon(PlayScreen& ps) {
 // The scene moves by itself: every frame then redraws the whole screen.
 bool scene_moves(const PlayScreen& ps) {
     if (ps.fade_in || ps.fade_out || ps.fading || ps.background_transition || ps.quake.wait ||
-        ps.clock_on || ps.clock_counter > 0 || ps.title_on || ps.title_counter > 0 ||
         ps.calendar_running || ps.picture_movie || ps.restoring ||
         ps.window_closing || !ps.window_open || ps.caption || ps.keyword_mode ||
         ps.fast_forward || ps.full_screen_text || ps.pan_pending)
@@ -182,6 +181,22 @@ const unsigned char* scene_bytes(const PlayScreen& ps) {
     return reinterpret_cast<const unsigned char*>(static_cast<const SceneState*>(&ps));
 }
 
+// The scene record as a still frame compares it: a copy with the clock's and the chapter
+// title's counters left out, which move every frame the displays show (their boxes are
+// redrawn on their own).
+void still_scene_bytes(const PlayScreen& ps, unsigned char* out) {
+    const unsigned char* base = scene_bytes(ps);
+    std::memcpy(out, base, sizeof(SceneState));
+    auto clear = [&](const auto& field) {
+        const unsigned char* at = reinterpret_cast<const unsigned char*>(&field);
+        std::memset(out + (at - base), 0, sizeof field);
+    };
+    clear(ps.clock_on);
+    clear(ps.clock_counter);
+    clear(ps.title_on);
+    clear(ps.title_counter);
+}
+
 // The window, its name plate and their frames: the screen's width below the plate's top.
 Rect window_area() {
     const int top = 374 - option_settings.window_offset_y - 8;
@@ -219,13 +234,18 @@ bool choose_redraw(PlayScreen& ps, bool forced, uint32_t now) {
         return false;
     }
     const WindowLook window = window_look(ps);
+    unsigned char scene[sizeof(SceneState)];
+    still_scene_bytes(ps, scene);
+    // The clock and the chapter title change as they show: their boxes are drawn again.
+    if (clock_shown(ps)) add_current_rect(clock_area());
+    if (title_shown(ps)) add_current_rect(title_area());
     if (last == LAST_STILL && g_memo.choice_shown != ps.choice_shown) {
         // A choice list came or went: it covers part of the scene.
         add_current_rect(WHOLE_SCREEN);
     } else if (last == LAST_STILL) {
         // Script lines that left the scene record as it was (message lines, flags, sounds)
         // can only have changed what the window shows.
-        if (std::memcmp(g_memo.scene, scene_bytes(ps), sizeof(SceneState)) != 0)
+        if (std::memcmp(g_memo.scene, scene, sizeof(SceneState)) != 0)
             add_current_rect(WHOLE_SCREEN);
         else if (g_memo.line_number == ps.line_number && ps.reveal_row_y >= 0 &&
                  only_reveal_moved(g_memo.window, window))
@@ -238,7 +258,7 @@ bool choose_redraw(PlayScreen& ps, bool forced, uint32_t now) {
     g_memo.choice_shown = ps.choice_shown;
     g_memo.line_number = ps.line_number;
     g_memo.window = window;
-    std::memcpy(g_memo.scene, scene_bytes(ps), sizeof(SceneState));
+    std::memcpy(g_memo.scene, scene, sizeof(SceneState));
     return true;
 }
 

@@ -204,7 +204,8 @@ int draw_clock(SceneState& ps) {
     const int opacity = step_display(ps.clock_on, ps.clock_counter);
     if (opacity <= 0) return 0;
     draw_clock_panel(ps, shown, opacity);
-    mark_rect(CLOCK_X, CLOCK_Y, CLOCK_X + CLOCK_W, CLOCK_Y + CLOCK_H);
+    const Rect box = clock_area();
+    mark_rect(box.left, box.top, box.right, box.bottom);
     return opacity;
 }
 
@@ -220,10 +221,29 @@ int draw_title(SceneState& ps) {
             draw_string(TITLE_X, TITLE_Y, current_font(), text, TITLE_COLOUR);
         else
             draw_string_alpha(TITLE_X, TITLE_Y, current_font(), text, TITLE_COLOUR, opacity);
-        const int width = static_cast<int>(std::strlen(text)) * 12;
-        mark_rect(TITLE_X, TITLE_Y, TITLE_X + width + 4, TITLE_Y + 28);
+        const Rect box = title_area();
+        mark_rect(box.left, box.top, box.right, box.bottom);
     }
     return opacity;
+}
+
+Rect clock_area() {
+    return Rect{CLOCK_X, CLOCK_Y, CLOCK_X + CLOCK_W, CLOCK_Y + CLOCK_H};
+}
+
+Rect title_area() {
+    char text[2 * CHAPTER_TITLE_HALF + 4];
+    chapter_title_text(text, sizeof(text));
+    const int width = static_cast<int>(std::strlen(text)) * 12;
+    return Rect{TITLE_X, TITLE_Y, TITLE_X + width + 4, TITLE_Y + 28};
+}
+
+bool clock_shown(const SceneState& ps) {
+    return ps.clock_on || ps.clock_counter > 0;
+}
+
+bool title_shown(const SceneState& ps) {
+    return ps.title_on || ps.title_counter > 0;
 }
 
 void draw_clock_and_title(SceneState& ps, bool frame_taken) {

@@ -29,6 +29,12 @@ int show_title(SceneState& ps);
 // The clock and chapter-title overlays, after the draw steps of each frame; nothing is
 // drawn or moved on while the menu or an automatic quick save takes the frame.
 void draw_clock_and_title(SceneState& ps, bool frame_taken);
+// Whether each display is on screen or fading, and the box it draws in (the title's box
+// follows the chapter's title text).
+bool clock_shown(const SceneState& ps);
+bool title_shown(const SceneState& ps);
+Rect clock_area();
+Rect title_area();
 // One frame of each display; the opacity it was drawn at (0: not drawn).
 int draw_clock(SceneState& ps);
 int draw_title(SceneState& ps);

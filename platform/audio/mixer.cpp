@@ -145,8 +145,8 @@ void mixer_render(int16_t* out, int frames) {
 // Effect channels
 
 int effect_format_supported(const PcmFormat& f) {
-    return f.format_tag == 1 && f.channels >= 1 && f.channels <= 8 && f.rate >= 1000 &&
-           f.rate <= 384000 && (f.bits == 8 || f.bits == 16);
+    return f.format_tag == 1 && f.channels >= 1 && f.channels <= 8 && f.rate >= MIN_SOURCE_RATE &&
+           f.rate <= MAX_SOURCE_RATE && (f.bits == 8 || f.bits == 16);
 }
 
 int effect_create(const PcmFormat& format, const void* data, size_t size) {

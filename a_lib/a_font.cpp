@@ -1,5 +1,5 @@
-// Bitmap fonts: opening, the description file, and drawing glyphs through two scratch
-// layers (an 8-bit coverage layer and a colour layer whose alpha is the coverage).
+// Bitmap fonts: opening, the description file, and drawing glyphs through the font's two
+// scratch layers (an 8-bit coverage layer and a colour layer whose alpha is the coverage).
 #include "a_lib/a_font.h"
 
 #include <bit>
@@ -16,12 +16,6 @@ namespace {
 SpinLock g_string_lock;
 SpinLock g_glyph_lock;
 
-// The two scratch layers: process-wide, created at the cell size for each string and
-// destroyed at its end. The colour layer is 32-bit for a 32-bit target and A24 for a
-// 16-bit one, so that BlitAlpha picks bgra32_over_bgra32 or a24_over_555.
-Surface g_coverage_layer;
-Surface g_colour_layer;
-
 // Sanity bound for the cell size read from F.fts: the layers are cell x cell.
 constexpr int kMaxCell = 1024;
 
@@ -32,38 +26,18 @@ void fold_upper(const char* in, char* out, int room) {
     out[i] = 0;
 }
 
+// The colour layer is 32-bit for a 32-bit target and A24 for a 16-bit one, so that
+// BlitAlpha picks bgra32_over_bgra32 or a24_over_555.
 int layer_bits_for(const Surface* target) {
     return target->bits == 32 ? 32 : 24;
 }
 
-// Makes both layers match the cell and the target; 1 when they already did.
-int layers_ready(int cell, const Surface* target) {
-    return g_coverage_layer.pixels && g_coverage_layer.width == cell &&
-           g_coverage_layer.height == cell && g_colour_layer.pixels &&
-           g_colour_layer.width == cell && g_colour_layer.height == cell &&
-           g_colour_layer.bits == layer_bits_for(target);
-}
-
-int create_layers(int cell, const Surface* target) {
-    if (!g_coverage_layer.Create(cell, cell, 8) ||
-        !g_colour_layer.Create(cell, cell, layer_bits_for(target))) {
-        g_coverage_layer.Destroy();
-        g_colour_layer.Destroy();
-        return 0;
-    }
-    return 1;
-}
-
-void destroy_layers() {
-    g_coverage_layer.Destroy();
-    g_colour_layer.Destroy();
-}
-
 // Fills the colour layer from the coverage layer inside box (the glyph's inked box within
-// the cell); outside it both layers stay 0 (transparent), so only the box is touched and
-// blitted, which leaves the target exactly as a whole-cell blit would.
-void fill_colour_layer(const Rect& box, uint32_t colour, int alpha) {
-    if (g_colour_layer.bits == 32) {
+// the cell). Only the box is written and blitted, so what earlier glyphs left outside it
+// never reaches the target, which ends exactly as a whole-cell blit of this glyph leaves it.
+void fill_colour_layer(const Surface& coverage_layer, Surface& colour_layer, const Rect& box,
+                       uint32_t colour, int alpha) {
+    if (colour_layer.bits == 32) {
         // BGRA in memory is the colour in the low three bytes of a little-endian word and
         // the alpha in the top one.
         static_assert(std::endian::native == std::endian::little);
@@ -71,8 +45,8 @@ void fill_colour_layer(const Rect& box, uint32_t colour, int alpha) {
         const uint32_t weight = static_cast<uint32_t>(alpha) + 1;
         const int n = box.right - box.left;
         for (int r = box.top; r < box.bottom; r++) {
-            const uint8_t* cov = g_coverage_layer.rows[r] + box.left;
-            uint8_t* out = g_colour_layer.rows[r] + box.left * 4;
+            const uint8_t* cov = coverage_layer.rows[r] + box.left;
+            uint8_t* out = colour_layer.rows[r] + box.left * 4;
             uint32_t row[kMaxCell];
             if (alpha == 255) {
                 for (int c = 0; c < n; c++)
@@ -88,8 +62,8 @@ void fill_colour_layer(const Rect& box, uint32_t colour, int alpha) {
     } else {
         const uint8_t lo = static_cast<uint8_t>(colour), hi = static_cast<uint8_t>(colour >> 8);
         for (int r = box.top; r < box.bottom; r++) {
-            const uint8_t* cov = g_coverage_layer.rows[r];
-            uint8_t* out = g_colour_layer.rows[r] + box.left * 3;
+            const uint8_t* cov = coverage_layer.rows[r];
+            uint8_t* out = colour_layer.rows[r] + box.left * 3;
             for (int c = box.left; c < box.right; c++, out += 3) {
                 const int w = glyph_alpha(alpha, cov[c]);
                 out[0] = w ? lo : 0;
@@ -178,12 +152,26 @@ int Font::Open(const char* base, int slot_count) {
 void Font::Close() {
     open = 0;
     cache.Close();
+    coverage_layer_.Destroy();
+    colour_layer_.Destroy();
+}
+
+int Font::LayersReady(const Surface* target) {
+    if (coverage_layer_.pixels && coverage_layer_.width == cell && colour_layer_.pixels &&
+        colour_layer_.width == cell && colour_layer_.bits == layer_bits_for(target))
+        return 1;
+    if (!coverage_layer_.Create(cell, cell, 8) ||
+        !colour_layer_.Create(cell, cell, layer_bits_for(target))) {
+        coverage_layer_.Destroy();
+        colour_layer_.Destroy();
+        return 0;
+    }
+    return 1;
 }
 
 int Font::DrawText(Surface* surface, int x, int y, const char* text, uint32_t colour, int alpha) {
     if (!surface || !text || (surface->bits != 16 && surface->bits != 32)) return x;
     g_string_lock.acquire(".f2.");
-    const int made = open && create_layers(cell, surface);
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
     while (*p) {
         if (*p == '\r' || *p == '\n') {
@@ -196,12 +184,11 @@ int Font::DrawText(Surface* surface, int x, int y, const char* text, uint32_t co
         const int code = n == 2 ? p[0] * 256 + p[1] : p[0];
         // A cell wholly outside the clip would blit nothing (text is redrawn once per
         // dirty rectangle, so most cells usually are).
-        if (made && cell_visible(surface, x, y, cell))
+        if (open && cell_visible(surface, x, y, cell))
             DrawGlyph(surface, x, y, code, colour, alpha);
         x += (cell * n + 1) / 2;
         p += n;
     }
-    if (made) destroy_layers();
     g_string_lock.release();
     return x;
 }
@@ -211,9 +198,7 @@ int Font::DrawGlyph(Surface* surface, int x, int y, int code, uint32_t colour, i
         (surface->bits != 16 && surface->bits != 32))
         return 0;
     g_glyph_lock.acquire(".f1.");
-    // Called on its own (outside DrawText), the glyph brings its own layers.
-    const int own_layers = !layers_ready(cell, surface);
-    if (own_layers && !create_layers(cell, surface)) {
+    if (!LayersReady(surface)) {
         g_glyph_lock.release();
         return 0;
     }
@@ -222,17 +207,17 @@ int Font::DrawGlyph(Surface* surface, int x, int y, int code, uint32_t colour, i
     if (glyph && glyph->data) {
         const Rect box = glyph_box(glyph, cell);
         if (box.left < box.right && box.top < box.bottom) {
-            g_coverage_layer.SetClip(&box);
+            coverage_layer_.SetClip(&box);
             for (int r = box.top; r < box.bottom; r++)
-                std::memset(g_coverage_layer.rows[r] + box.left, 0,
+                std::memset(coverage_layer_.rows[r] + box.left, 0,
                             static_cast<size_t>(box.right - box.left));
-            glyph->Draw(&g_coverage_layer, 0, 0);
-            fill_colour_layer(box, colour, alpha < 0 ? 0 : (alpha > 255 ? 255 : alpha));
-            surface->BlitAlpha(x + box.left, y + box.top, &g_colour_layer, box.left, box.top,
+            glyph->Draw(&coverage_layer_, 0, 0);
+            fill_colour_layer(coverage_layer_, colour_layer_, box, colour,
+                              alpha < 0 ? 0 : (alpha > 255 ? 255 : alpha));
+            surface->BlitAlpha(x + box.left, y + box.top, &colour_layer_, box.left, box.top,
                                box.right - box.left, box.bottom - box.top);
         }
     }
-    if (own_layers) destroy_layers();
     g_glyph_lock.release();
     return 1;
 }

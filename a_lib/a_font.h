@@ -53,4 +53,13 @@ class Font {
     // One glyph with its cell's top-left corner at (x, y): 1 when drawn, 0 when skipped
     // (colour -1, font closed, code past the picture count, surface not 16 or 32 bits).
     int DrawGlyph(Surface* surface, int x, int y, int code, uint32_t colour, int alpha);
+
+  private:
+    // The glyph's scratch layers, cell x cell: an 8-bit coverage layer and a colour layer
+    // whose alpha is the coverage (32-bit for a 32-bit target, A24 for a 16-bit one). Made
+    // at the first draw, kept while the font is open (remade only for a target of the
+    // other depth) and freed by Close.
+    Surface coverage_layer_;
+    Surface colour_layer_;
+    int LayersReady(const Surface* target);
 };

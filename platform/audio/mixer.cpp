@@ -1,5 +1,6 @@
 #include "platform/audio/mixer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -144,8 +145,8 @@ void mixer_render(int16_t* out, int frames) {
 // Effect channels
 
 int effect_format_supported(const PcmFormat& f) {
-    return f.format_tag == 1 && f.channels >= 1 && f.channels <= 8 && f.rate >= 1000 &&
-           f.rate <= 384000 && (f.bits == 8 || f.bits == 16);
+    return f.format_tag == 1 && f.channels >= 1 && f.channels <= 8 && f.rate >= MIN_SOURCE_RATE &&
+           f.rate <= MAX_SOURCE_RATE && (f.bits == 8 || f.bits == 16);
 }
 
 int effect_create(const PcmFormat& format, const void* data, size_t size) {
@@ -277,12 +278,13 @@ int stream_write(int stream, uint32_t generation, const int16_t* samples, int fr
         uint32_t room = STREAM_CAPACITY - s.count;
         n = static_cast<int>(room < static_cast<uint32_t>(frames) ? room
                                                                   : static_cast<uint32_t>(frames));
-        uint32_t at = (s.read + s.count) % STREAM_CAPACITY;
-        for (int i = 0; i < n; ++i) {
-            s.ring[at * 2] = samples[i * 2];
-            s.ring[at * 2 + 1] = samples[i * 2 + 1];
-            at = (at + 1) % STREAM_CAPACITY;
-        }
+        // At most two pieces: up to the ring's end, then from its start.
+        const uint32_t at = (s.read + s.count) % STREAM_CAPACITY;
+        const uint32_t first = std::min<uint32_t>(static_cast<uint32_t>(n), STREAM_CAPACITY - at);
+        std::memcpy(s.ring + size_t{at} * MIX_CHANNELS, samples,
+                    size_t{first} * MIX_CHANNELS * sizeof(int16_t));
+        std::memcpy(s.ring, samples + size_t{first} * MIX_CHANNELS,
+                    (static_cast<size_t>(n) - first) * MIX_CHANNELS * sizeof(int16_t));
         s.count += static_cast<uint32_t>(n);
     }
     if (n > 0) g_data_cv.notify_all();

@@ -23,6 +23,9 @@ namespace plat {
 constexpr int MIX_RATE = 44100;
 constexpr int MIX_CHANNELS = 2;
 constexpr int MIX_EFFECT_CHANNELS = 8;
+// The sample rates a sound may come in, effects and streams alike (samples per second).
+constexpr int MIN_SOURCE_RATE = 1000;
+constexpr int MAX_SOURCE_RATE = 384000;
 
 // Fills `frames` stereo frames (2 x frames samples). Safe to call from the audio thread:
 // it neither allocates nor decodes. Called from the thread that drives the game (the
@@ -37,7 +40,7 @@ void mixer_render(int16_t* out, int frames);
 struct PcmFormat {
     int format_tag = 1;  // 1 = integer PCM
     int channels = 0;    // 1..8
-    int rate = 0;        // samples per second, 1000..384000
+    int rate = 0;        // samples per second, MIN_SOURCE_RATE..MAX_SOURCE_RATE
     int bits = 0;        // 8 (unsigned) or 16 (signed)
     int block_align = 0; // bytes per frame as the file states it
 };

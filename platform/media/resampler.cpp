@@ -6,6 +6,14 @@
 
 namespace plat {
 
+namespace {
+
+// A decoded frame that would give more than a minute of sound is damage (a header's rate
+// or block size out of all measure), not a piece: it is skipped rather than converted.
+constexpr int64_t MAX_OUT_FRAMES = int64_t{MIX_RATE} * 60;
+
+} // namespace
+
 Resampler::~Resampler() {
     ff.swr_free(&swr_);
     ff.av_channel_layout_uninit(&layout_);
@@ -17,7 +25,11 @@ int Resampler::ensure(const AVFrame* frame) {
         return 1;
     ff.swr_free(&swr_);
     ff.av_channel_layout_uninit(&layout_);
-    if (frame->sample_rate <= 0 || frame->ch_layout.nb_channels <= 0) return 0;
+    // A rate the mixer does not take for effects is no sound for a stream either: a rate of
+    // a few per second would turn every sample into thousands of mix frames.
+    if (frame->sample_rate < MIN_SOURCE_RATE || frame->sample_rate > MAX_SOURCE_RATE ||
+        frame->ch_layout.nb_channels <= 0)
+        return 0;
     if (ff.av_channel_layout_copy(&layout_, &frame->ch_layout) < 0) return 0;
     rate_ = frame->sample_rate;
     format_ = frame->format;
@@ -33,9 +45,10 @@ int Resampler::ensure(const AVFrame* frame) {
 
 int Resampler::convert(const AVFrame* frame, std::vector<int16_t>* out) {
     if (!frame || frame->nb_samples <= 0 || !ensure(frame)) return 0;
-    int cap = static_cast<int>(ff.av_rescale_rnd(ff.swr_get_delay(swr_, rate_) + frame->nb_samples,
-                                                 MIX_RATE, rate_, AV_ROUND_UP)) +
-              16;
+    const int64_t frames = ff.av_rescale_rnd(ff.swr_get_delay(swr_, rate_) + frame->nb_samples,
+                                             MIX_RATE, rate_, AV_ROUND_UP);
+    if (frames < 0 || frames > MAX_OUT_FRAMES) return 0;
+    const int cap = static_cast<int>(frames) + 16;
     size_t at = out->size();
     out->resize(at + static_cast<size_t>(cap) * 2);
     uint8_t* planes[1] = {reinterpret_cast<uint8_t*>(out->data() + at)};
@@ -47,9 +60,10 @@ int Resampler::convert(const AVFrame* frame, std::vector<int16_t>* out) {
 
 void Resampler::flush(std::vector<int16_t>* out) {
     if (!swr_) return;
-    int cap = static_cast<int>(
-                  ff.av_rescale_rnd(ff.swr_get_delay(swr_, rate_), MIX_RATE, rate_, AV_ROUND_UP)) +
-              16;
+    const int64_t frames =
+        ff.av_rescale_rnd(ff.swr_get_delay(swr_, rate_), MIX_RATE, rate_, AV_ROUND_UP);
+    if (frames < 0 || frames > MAX_OUT_FRAMES) return;
+    const int cap = static_cast<int>(frames) + 16;
     size_t at = out->size();
     out->resize(at + static_cast<size_t>(cap) * 2);
     uint8_t* planes[1] = {reinterpret_cast<uint8_t*>(out->data() + at)};

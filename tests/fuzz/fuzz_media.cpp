@@ -1,11 +1,14 @@
 // Arbitrary bytes as a movie (and so as the container and codecs music uses too), read
 // from memory through the decoders' I/O context: no crash, no read outside the input, no
 // file opened, and the movie played for a bounded time ends cleanly.
+#include <dlfcn.h>
+
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "platform/media/ffmpeg.h"
 #include "platform/media/media.h"
 
 namespace {
@@ -34,10 +37,37 @@ private:
     size_t at_ = 0;
 };
 
+// Once, with FFmpeg loaded: its log off (its notes on damaged input are no findings, and
+// they were several lines an input), and no single FFmpeg block above MAX_BLOCK. A damaged
+// header may claim any picture size, and a decoder that zeroes 50 MB for one spends
+// most of the input's time faulting in fresh pages; a refused block is an allocation
+// failure, which the decoder reports and the movie player treats as a stream that does
+// not open or a packet that does not decode. The game's movies need a few hundred KiB.
+constexpr size_t MAX_BLOCK = size_t{4} << 20;
+
+void limit_ffmpeg() {
+    static const bool done = [] {
+        if (!plat::ffmpeg_load(plat::FFMPEG_DECODE)) return false;
+        plat::ff.av_log_set_level(AV_LOG_QUIET);
+        // The table holds no av_max_alloc: take it from the library av_malloc came from.
+        Dl_info info{};
+        if (dladdr(reinterpret_cast<void*>(plat::ff.av_malloc), &info) && info.dli_fname) {
+            if (void* avutil = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD)) {
+                if (auto max_alloc =
+                        reinterpret_cast<void (*)(size_t)>(dlsym(avutil, "av_max_alloc")))
+                    max_alloc(MAX_BLOCK);
+            }
+        }
+        return true;
+    }();
+    (void)done;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) return 0;
+    limit_ffmpeg();
     plat::Movie* movie =
         plat::movie_open(std::make_unique<MemorySource>(data, size), 32, 24);
     if (!movie) return 0;

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "a_lib/a_file.h"
+#include "a_lib/a_util.h"
 
 #include "tests/unit/fonts/fonts_fixture.h"
 
@@ -186,6 +187,34 @@ TEST_F(FontOpenTest, FontsThatCannotOpenStayClosedAndDrawNothing) {
         f.DrawText(&screen_, 0, 0, "ab", 0xFFFFFF, 255);
     }
     EXPECT_TRUE(points_of(screen_, kWhite).empty());
+}
+
+TEST_F(FontOpenTest, GlyphLayersFollowTheTargetAndCellAndCloseFreesThem) {
+    // The font keeps its glyph layers between strings: a target of the other depth and a
+    // reopen at another cell each get layers of their own, and Close leaves no block.
+    write_test_font("font\\kept28", 28, 0, dot_glyphs());
+    write_test_font("font\\kept20", 20, 0, dot_glyphs());
+    Surface s16;
+    ASSERT_EQ(s16.Create(60, 30, 16), 1);
+    const int32_t live = alloc_counters().live_count;
+    Font f;
+    for (const char* base : {"font\\kept28", "font\\kept20"}) {
+        SCOPED_TRACE(base);
+        ASSERT_EQ(f.Open(base, 16), 1);
+        for (int round = 0; round < 2; round++) {
+            clear_screen();
+            f.DrawText(&screen_, 10, 20, "aAb", 0xFFFFFF, 255);
+            const int half = (f.cell + 1) / 2;
+            EXPECT_EQ(xs_of(points_of(screen_, kWhite)),
+                      (std::vector<int>{10, 10 + half, 10 + 2 * half}));
+            s16.Clear();
+            f.DrawText(&s16, 3, 4, "aA", 0x7C00, 255);
+            EXPECT_EQ(s16.PixelAt(3, 4)[0] | s16.PixelAt(3, 4)[1] << 8, 0x7C00);
+            EXPECT_EQ(s16.PixelAt(3 + half, 4)[0] | s16.PixelAt(3 + half, 4)[1] << 8, 0x7C00);
+        }
+        f.Close();
+        EXPECT_EQ(alloc_counters().live_count, live);
+    }
 }
 
 } // namespace

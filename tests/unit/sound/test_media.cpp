@@ -128,6 +128,40 @@ TEST_F(MediaTest, DamagedMp3IsRefusedWithoutAFault) {
     }
 }
 
+// Sound at a rate the mixer does not take is no sound: a piece of it is refused and a movie
+// of it ends at once. At a rate of 1 Hz every sample was 44 100 mix frames: 8 KB of such a
+// WAV took seconds and most of a gigabyte, and with 60 000-byte blocks the frame's size
+// overflowed and ended the game.
+TEST_F(MediaTest, SoundAtARateOutsideTheMixersRangeIsNoSound) {
+    struct Case {
+        const char* name;
+        int rate, block_align, bytes;
+        bool plays;
+    } cases[] = {
+        {"SLOW", 1, 1, 8000, false},     {"HUGEBLOCK", 1, 60000, 120000, false},
+        {"LOW", 999, 1, 8000, false},    {"FAST", 400000, 1, 8000, false},
+        {"LOWEST", 1000, 1, 2000, true},
+    };
+    fs::create_directories(dir / "mv");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string fmt = fmt_body(1, 1, c.rate, 8);
+        fmt[12] = char(c.block_align & 0xFF);
+        fmt[13] = char(c.block_align >> 8);
+        const std::string wav = riff(chunk("fmt ", fmt) + chunk("data", std::string(c.bytes, 'x')));
+        put_file(dir / ("bgm/" + std::string(c.name) + "adx.mp3"), wav);
+        play_music(c.name, 50, 0);
+        EXPECT_EQ(g_music_window.open, c.plays ? 1 : 0);
+        stop_music();
+        put_file(dir / "mv/RATE.OVL", wav);
+        const uint32_t t0 = plat::tick_count();
+        play_movie_file(0, 0, 800, 600, "mv\\RATE.OVL", -2, 40);
+        if (!c.plays) {
+            EXPECT_LT(plat::tick_count() - t0, 200u) << "no sound to wait for";
+        }
+    }
+}
+
 // A playlist or a concat list inside the game folder naming a file outside it is refused,
 // not followed: the decoders read only the bytes of the file the game opened.
 TEST_F(MediaTest, MediaNamingOtherFilesIsRefused) {

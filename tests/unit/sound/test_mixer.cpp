@@ -167,4 +167,35 @@ TEST(Mixer, StreamsDropStaleWritesAndCountWhatPlayed) {
     stream_set_paused(STREAM_MOVIE, 1);
 }
 
+TEST(Mixer, StreamWritesAcrossTheRingsEndPlayInOrder) {
+    // The ring's read position is moved near its end, then a write runs past it: the
+    // frames play back in the order written, the taken count capped by the room.
+    struct Case {
+        int start, frames, taken;
+    } cases[] = {
+        {STREAM_CAPACITY - 100, 300, 300},                            // wraps after 100 frames
+        {STREAM_CAPACITY - 100, 100, 100},                            // ends on the last frame
+        {STREAM_CAPACITY - 1, STREAM_CAPACITY + 10, STREAM_CAPACITY}, // fills the ring
+        {STREAM_CAPACITY, 50, 50},                                    // starts at the start
+    };
+    stream_set_volume_db(STREAM_MOVIE, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        uint32_t gen = stream_reset(STREAM_MOVIE);
+        stream_set_paused(STREAM_MOVIE, 0);
+        std::vector<int16_t> silence(size_t(c.start) * 2, 0);
+        ASSERT_EQ(stream_write(STREAM_MOVIE, gen, silence.data(), c.start), c.start);
+        render(c.start);
+        std::vector<int16_t> frames(size_t(c.frames) * 2);
+        for (size_t i = 0; i < frames.size(); ++i)
+            frames[i] = int16_t(int(i % 9000) * 7 - 31500);
+        EXPECT_EQ(stream_write(STREAM_MOVIE, gen, frames.data(), c.frames), c.taken);
+        frames.resize(size_t(c.taken) * 2);
+        EXPECT_EQ(render(c.taken), frames);
+        EXPECT_EQ(stream_buffered(STREAM_MOVIE), 0);
+    }
+    stream_reset(STREAM_MOVIE);
+    stream_set_paused(STREAM_MOVIE, 1);
+}
+
 } // namespace

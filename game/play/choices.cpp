@@ -175,9 +175,6 @@ void draw_choice_step(PlayScreen& ps) {
             draw_text(400 - 7 * L, y + 2, text, colour);
         }
     }
-    // The next frame draws the box again (the highlight and its marker move).
-    const Rect box = choice_box_area(ps);
-    mark_rect(box.left, box.top, box.right, box.bottom);
     ps.scene_dirty = 0;
 }
 

@@ -171,6 +171,8 @@ enum LastFrame : uint8_t {
 struct FrameMemo {
     LastFrame last = LAST_NONE;
     uint8_t choice_shown = 0;
+    int16_t choice_cursor = -1; // the highlighted row and its marker's frame
+    int16_t marker_frame = 0;
     int32_t line_number = 0;
     WindowLook window{};
     unsigned char scene[sizeof(SceneState)];
@@ -243,6 +245,10 @@ bool choose_redraw(PlayScreen& ps, bool forced, uint32_t now) {
         // A choice list came or went: it covers part of the scene.
         add_current_rect(WHOLE_SCREEN);
     } else if (last == LAST_STILL) {
+        // The highlight moved to another row, or its marker turned.
+        if (ps.choice_shown && (g_memo.choice_cursor != ps.choice_cursor ||
+                                g_memo.marker_frame != text_box_state()->marker_frame))
+            add_current_rect(choice_box_area(ps));
         // Script lines that left the scene record as it was (message lines, flags, sounds)
         // can only have changed what the window shows.
         if (std::memcmp(g_memo.scene, scene, sizeof(SceneState)) != 0)
@@ -256,6 +262,8 @@ bool choose_redraw(PlayScreen& ps, bool forced, uint32_t now) {
     }
     g_memo.last = LAST_STILL;
     g_memo.choice_shown = ps.choice_shown;
+    g_memo.choice_cursor = ps.choice_cursor;
+    g_memo.marker_frame = text_box_state()->marker_frame;
     g_memo.line_number = ps.line_number;
     g_memo.window = window;
     std::memcpy(g_memo.scene, scene, sizeof(SceneState));

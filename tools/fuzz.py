@@ -30,6 +30,12 @@ MAX_LEN = {
     "fuzz_cache": 512,
     "fuzz_font": 512,
 }
+# AddressSanitizer keeps no allocation stacks while fuzzing: recording one for every block
+# (and looking it up in a table that grows through the run) costs the media target, which
+# allocates much inside FFmpeg, a fifth of its rate over ten minutes. A finding's report
+# still has the stack of the fault; run the printed command again without this option for
+# where the block was allocated and freed.
+ASAN_FUZZ_OPTIONS = "malloc_context_size=0"
 STAT = re.compile(r"^stat::(\w+):\s*(\d+)", re.M)
 ARTIFACT = re.compile(r"Test unit written to (\S+)")
 
@@ -48,8 +54,11 @@ def run_target(binary, corpus_root, crash_root, seconds):
     log_path = os.path.join(crash_root, name + ".log")
     started = time.time()
     with open(log_path, "w") as log:
+        env = dict(os.environ)
+        # The caller's own options come last, so that they win.
+        env["ASAN_OPTIONS"] = ":".join(o for o in (ASAN_FUZZ_OPTIONS, env.get("ASAN_OPTIONS")) if o)
         status = subprocess.call(cmd, stdout=log, stderr=subprocess.STDOUT,
-                                 stdin=subprocess.DEVNULL)
+                                 stdin=subprocess.DEVNULL, env=env)
     wall = time.time() - started
     with open(log_path, errors="replace") as f:
         text = f.read()

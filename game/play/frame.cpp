@@ -216,7 +216,7 @@ bool only_reveal_moved(const WindowLook& before, const WindowLook& now) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-// The revealing line's last row and the one below it, across the window: where the next
+// The revealing line's last row and the one below it, across the screen: where the next
 // character of a reveal lands (the text before it stays where it was drawn). The band
 // reaches past the glyphs and their shadow by a few pixels on each side.
 Rect reveal_rows_area(int row_y) {

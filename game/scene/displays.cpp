@@ -101,6 +101,12 @@ void chapter_title_text(char* out, int size) {
         std::snprintf(out, size, "%s", part1);
 }
 
+// Where the chapter's title text is drawn: 12 pixels a byte, 28 high.
+Rect title_box(const char* text) {
+    const int width = static_cast<int>(std::strlen(text)) * 12;
+    return Rect{TITLE_X, TITLE_Y, TITLE_X + width + 4, TITLE_Y + 28};
+}
+
 // The counter of a display: on for 60 frames, then fading by 4 a frame. The opacity to
 // draw this frame (0: nothing), and the counter moved on.
 int step_display(uint8_t& on, int16_t& counter) {
@@ -198,7 +204,7 @@ int clock_pieces(int hour, int minute, int counter, ClockPiece* out) {
 }
 
 int draw_clock(SceneState& ps) {
-    if (!ps.clock_on && ps.clock_counter <= 0) return 0;
+    if (!clock_shown(ps)) return 0;
     // The colon blinks by the counter as it was before this frame moves it on.
     const int shown = ps.clock_counter;
     const int opacity = step_display(ps.clock_on, ps.clock_counter);
@@ -210,7 +216,7 @@ int draw_clock(SceneState& ps) {
 }
 
 int draw_title(SceneState& ps) {
-    if (!ps.title_on && ps.title_counter <= 0) return 0;
+    if (!title_shown(ps)) return 0;
     const int opacity = step_display(ps.title_on, ps.title_counter);
     if (opacity <= 0) return 0;
     char text[2 * CHAPTER_TITLE_HALF + 4];
@@ -221,7 +227,7 @@ int draw_title(SceneState& ps) {
             draw_string(TITLE_X, TITLE_Y, current_font(), text, TITLE_COLOUR);
         else
             draw_string_alpha(TITLE_X, TITLE_Y, current_font(), text, TITLE_COLOUR, opacity);
-        const Rect box = title_area();
+        const Rect box = title_box(text);
         mark_rect(box.left, box.top, box.right, box.bottom);
     }
     return opacity;
@@ -234,8 +240,7 @@ Rect clock_area() {
 Rect title_area() {
     char text[2 * CHAPTER_TITLE_HALF + 4];
     chapter_title_text(text, sizeof(text));
-    const int width = static_cast<int>(std::strlen(text)) * 12;
-    return Rect{TITLE_X, TITLE_Y, TITLE_X + width + 4, TITLE_Y + 28};
+    return title_box(text);
 }
 
 bool clock_shown(const SceneState& ps) {
